@@ -1,0 +1,11 @@
+# Outside libraries, all from Debian packages (see scripts/setup.sh).
+find_path(TCL_INCLUDE_DIR tcl.h PATH_SUFFIXES tcl8.6 REQUIRED)
+find_path(TK_INCLUDE_DIR tk.h PATH_SUFFIXES tcl8.6 tk8.6 REQUIRED)
+find_library(TCL_STUB_LIBRARY NAMES tclstub8.6 tclstub REQUIRED)
+find_library(TK_STUB_LIBRARY NAMES tkstub8.6 tkstub REQUIRED)
+find_library(TCL_LIBRARY NAMES tcl8.6 REQUIRED)
+find_program(TCLSH NAMES tclsh8.6 tclsh REQUIRED)
+find_package(CURL REQUIRED)
+find_package(ZLIB REQUIRED)
+find_package(LibArchive REQUIRED)
+find_library(ERFA_LIBRARY NAMES erfa REQUIRED)

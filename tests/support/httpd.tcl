@@ -1,0 +1,151 @@
+# A small HTTP/1.0 server on 127.0.0.1 for the tests, run in its own process:
+#   tclsh httpd.tcl -root DIR ?-log FILE? ?-port N? ?-user U -password P?
+# Prints "port N" on its first output line once it listens.
+#
+# Replies by path:
+#   /status/CODE/...     that status with a small HTML page
+#   /auth/REALM/PATH     401 with Basic realm REALM unless the request carries
+#                        the -user/-password credentials; then PATH as below
+#   /gzip/PATH           PATH compressed with gzip, Content-Encoding: gzip
+#   /delay/SECONDS/PATH  PATH after a delay
+#   /echo                the request line and headers as text/plain
+#   /drop                closes the connection without a reply
+#   /PATH                the file DIR/PATH, content type from its extension
+#                        (.html .htm text/html, .fits .fit image/x-fits,
+#                        .gz application/x-gzip, .Z application/x-compress,
+#                        .none no content type, anything else text/plain)
+# Every request line is appended to the log file as "METHOD TARGET".
+
+array set opt {-root . -log "" -port 0 -user test -password secret}
+array set opt $argv
+
+proc reason {code} {
+    set names {200 OK 301 {Moved Permanently} 302 Found 401 Unauthorized
+        403 Forbidden 404 {Not Found} 500 {Internal Server Error}
+        503 {Service Unavailable}}
+    if {[dict exists $names $code]} { return [dict get $names $code] }
+    return Status
+}
+
+proc reply {sock code headers body} {
+    fconfigure $sock -translation binary
+    set out "HTTP/1.0 $code [reason $code]\r\n"
+    foreach {k v} $headers { append out "$k: $v\r\n" }
+    append out "Content-Length: [string length $body]\r\nConnection: close\r\n\r\n"
+    puts -nonewline $sock $out
+    puts -nonewline $sock $body
+    close $sock
+}
+
+proc htmlPage {code} {
+    return "<html><head><title>$code [reason $code]</title></head>\n<body><h1>Error $code</h1>\n<p>The   request\nfailed: [reason $code].</p></body></html>\n"
+}
+
+proc contentType {path} {
+    switch -- [string tolower [file extension $path]] {
+        .html - .htm { return text/html }
+        .fits - .fit { return image/x-fits }
+        .gz { return application/x-gzip }
+        .z { return application/x-compress }
+        .none { return "" }
+        default { return text/plain }
+    }
+}
+
+proc serveFile {sock path {extra {}}} {
+    global opt
+    set file [file join $opt(-root) [string trimleft $path /]]
+    if {[string match *..* $path] || ![file isfile $file]} {
+        reply $sock 404 {Content-Type text/html} [htmlPage 404]
+        return
+    }
+    set f [open $file rb]
+    set body [read $f]
+    close $f
+    set headers $extra
+    set type [contentType $file]
+    if {$type ne ""} { lappend headers Content-Type $type }
+    if {[dict exists $extra Content-Encoding]} { set body [zlib gzip $body] }
+    reply $sock 200 $headers $body
+}
+
+proc handle {sock method target headers} {
+    global opt
+    set path [lindex [split $target ?] 0]
+    set parts [split [string trimleft $path /] /]
+    switch -- [lindex $parts 0] {
+        status {
+            set code [lindex $parts 1]
+            reply $sock $code {Content-Type text/html} [htmlPage $code]
+        }
+        auth {
+            set realm [lindex $parts 1]
+            set want "Basic [binary encode base64 $opt(-user):$opt(-password)]"
+            if {![dict exists $headers authorization]
+                    || [dict get $headers authorization] ne $want} {
+                reply $sock 401 [list Content-Type text/html \
+                    WWW-Authenticate "Basic realm=\"$realm\""] [htmlPage 401]
+            } else {
+                serveFile $sock /[join [lrange $parts 2 end] /]
+            }
+        }
+        gzip { serveFile $sock /[join [lrange $parts 1 end] /] {Content-Encoding gzip} }
+        delay {
+            after [expr {int([lindex $parts 1] * 1000)}]
+            serveFile $sock /[join [lrange $parts 2 end] /]
+        }
+        echo {
+            set body "$method $target\n"
+            dict for {k v} $headers { append body "$k: $v\n" }
+            reply $sock 200 {Content-Type text/plain} $body
+        }
+        drop { close $sock }
+        default { serveFile $sock $path }
+    }
+}
+
+proc readRequest {sock} {
+    global opt state
+    if {[catch {gets $sock line} n] || $n < 0} {
+        if {[eof $sock]} { catch {close $sock}; unset -nocomplain state($sock) }
+        return
+    }
+    set line [string trimright $line "\r"]
+    if {![info exists state($sock)]} {
+        set state($sock) [list $line {}]
+        return
+    }
+    if {$line ne ""} {
+        lassign [lindex $state($sock) 0] method target
+        set headers [lindex $state($sock) 1]
+        set i [string first : $line]
+        dict set headers [string tolower [string range $line 0 $i-1]] \
+            [string trim [string range $line $i+1 end]]
+        set state($sock) [list [lindex $state($sock) 0] $headers]
+        return
+    }
+    lassign $state($sock) request headers
+    unset state($sock)
+    lassign $request method target
+    if {$opt(-log) ne ""} {
+        set log [open $opt(-log) a]
+        puts $log "$method $target"
+        close $log
+    }
+    fileevent $sock readable {}
+    if {[catch {handle $sock $method $target $headers} msg]} {
+        catch {reply $sock 500 {Content-Type text/plain} $msg}
+    }
+}
+
+proc accept {sock addr port} {
+    fconfigure $sock -translation {auto crlf} -blocking 0 -buffering full
+    fileevent $sock readable [list readRequest $sock]
+}
+
+set server [socket -server accept -myaddr 127.0.0.1 $opt(-port)]
+puts "port [lindex [fconfigure $server -sockname] 2]"
+flush stdout
+# Stop when the parent closes our standard input.
+fileevent stdin readable {if {[eof stdin] || [gets stdin] eq "quit"} { exit 0 }}
+vwait forever
