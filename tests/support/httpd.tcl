@@ -10,6 +10,10 @@
 #   /delay/SECONDS/PATH  PATH after a delay
 #   /echo                the request line and headers as text/plain
 #   /drop                closes the connection without a reply
+#   /encoding/NAME/PATH  PATH with its bytes unchanged, Content-Encoding: NAME
+#                        (so /encoding/x-gzip/f.gz sends the stored gzip file)
+#   /charset/NAME/PATH   PATH with "; charset=NAME" after its content type
+#   /redirect/PATH       302 to /PATH (a relative Location)
 #   /PATH                the file DIR/PATH, content type from its extension
 #                        (.html .htm text/html, .fits .fit image/x-fits,
 #                        .gz application/x-gzip, .Z application/x-compress,
@@ -52,7 +56,7 @@ proc contentType {path} {
     }
 }
 
-proc serveFile {sock path {extra {}}} {
+proc serveFile {sock path {extra {}} {encode 1} {typeSuffix {}}} {
     global opt
     set file [file join $opt(-root) [string trimleft $path /]]
     if {[string match *..* $path] || ![file isfile $file]} {
@@ -64,8 +68,8 @@ proc serveFile {sock path {extra {}}} {
     close $f
     set headers $extra
     set type [contentType $file]
-    if {$type ne ""} { lappend headers Content-Type $type }
-    if {[dict exists $extra Content-Encoding]} { set body [zlib gzip $body] }
+    if {$type ne ""} { lappend headers Content-Type $type$typeSuffix }
+    if {$encode && [dict exists $extra Content-Encoding]} { set body [zlib gzip $body] }
     reply $sock 200 $headers $body
 }
 
@@ -100,6 +104,18 @@ proc handle {sock method target headers} {
             reply $sock 200 {Content-Type text/plain} $body
         }
         drop { close $sock }
+        encoding {
+            serveFile $sock /[join [lrange $parts 2 end] /] \
+                [list Content-Encoding [lindex $parts 1]] 0
+        }
+        charset {
+            serveFile $sock /[join [lrange $parts 2 end] /] {} 1 \
+                "; charset=[lindex $parts 1]"
+        }
+        redirect {
+            reply $sock 302 [list Location /[join [lrange $parts 1 end] /] \
+                Content-Type text/html] [htmlPage 302]
+        }
         default { serveFile $sock $path }
     }
 }
