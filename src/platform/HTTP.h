@@ -1,6 +1,43 @@
 // HTTP client: one object per fetch. "http:" and "https:" URLs go through
 // libcurl; "file:" URLs (file:/path, file:///path) read the local file.
 // Failures are reported through the error record and name the URL.
+//
+// Behaviour in detail:
+// - URLs: "http:" and "https:" (scheme case-insensitive) through libcurl,
+//   following up to 10 redirects (to http/https only), proxies from the usual
+//   environment variables (libcurl reads them). "file:/path", "file:///path"
+//   and "file://localhost/path" read /path; "file:name" reads the relative
+//   path name. No percent-decoding is done on file paths. Any other scheme,
+//   or a text that is no URL, is refused ("unsupported URL (http:, https: or
+//   file: expected): <url>"). No program is ever run (see allowUrlExec_).
+// - A reply whose final status is not 2xx is an error: "HTTP error 404 (Not
+//   Found) for: <url>"; a 401 also names the realm. Other failures: "can't
+//   connect to: <url>: <reason>", "unknown host "<host>" for: <url>: ...",
+//   "timed out for: <url>: <reason>", "can't open file: <url>: <reason>".
+//   A password in the URL itself (user:password@host) is shown as "***".
+// - Content type: the media type of the Content-Type header, lower-cased,
+//   without parameters ("text/html; charset=utf-8" gives "text/html"); null
+//   when the server sent none. For file: URLs: .html/.htm "text/html",
+//   .fits/.fit "image/x-fits", otherwise null.
+// - Content encoding: the Content-Encoding header as sent (null when none).
+//   The client asks for gzip and decodes a reply whose encoding is exactly
+//   "gzip" (any case); every other encoding ("x-gzip", "x-compress", ...) is
+//   passed on unchanged, since callers such as the image servers decompress
+//   those themselves. (libcurl's own decoder is not used: it would also
+//   decode "x-gzip" and fail on "x-compress".)
+// - Time limits: connect 10 s, whole transfer 300 s. The environment
+//   variable CAT_HTTP_TIMEOUT (seconds, a number above 0, decimals allowed)
+//   replaces the transfer limit; an empty value counts as unset; any other
+//   value makes every http/https fetch fail with "bad value of
+//   CAT_HTTP_TIMEOUT: ..." rather than be silently ignored.
+// - Credentials (authorize): kept in memory for the process. Those given
+//   with a server name are sent (basic authentication) to that server
+//   (matched against the host name, or "host:port", case-insensitive) from
+//   the first request on, if their realm is null or is the realm the server
+//   asked for before. Those without a server name are sent only to a server
+//   that has asked (a 401 naming a matching realm). After a 401 the request is
+//   repeated once when matching credentials exist that were not sent yet.
+//   libcurl does not pass credentials on to another host after a redirect.
 #pragma once
 
 #include <cstdio>
@@ -29,9 +66,14 @@ public:
     const char* content_type() const;
     const char* content_encoding() const;
     const char* www_auth_realm() const;
+    // hostname() is the host of the server that gave the final reply (after
+    // redirects), "" (never null) before any fetch and for file: URLs.
     const char* hostname() const;
     // HTTP status of the last reply (0 for file: URLs or when none came).
     int status() const { return status_; }
+    // Number of body bytes of the last fetch (the text of get may hold NULs;
+    // this is its full length). For get(url, stream): the bytes written.
+    size_t size() const { return size_; }
 
     // Reports the text of an HTML error page (tags removed, blanks folded,
     // cut to a sensible length) through the error record; returns 1.
@@ -51,6 +93,9 @@ public:
                          const char* realm = nullptr, const char* server = nullptr);
     // The user name last given to authorize (null when none).
     static const char* user();
+    // Forgets all credentials and the realms servers asked for (the stored
+    // passwords are overwritten first).
+    static void clear_authorization();
 
     // Set when a configuration comes from a "file:" URL. It is a flag and
     // nothing more: this client never runs a program.
@@ -66,5 +111,7 @@ private:
     std::string contentType_, contentEncoding_, realm_, hostname_;
     bool hasContentType_ = false, hasContentEncoding_ = false, hasRealm_ = false;
     int status_ = 0;
+    size_t size_ = 0;
     FILE* feedback_ = nullptr;
+    std::ostream* out_ = nullptr;  // where fetch writes, when not into body
 };

@@ -1,0 +1,878 @@
+// HTTP client over libcurl, and "file:" URLs read from the local file system.
+// See HTTP.h for the behaviour; the choices made here are noted there.
+#include "platform/HTTP.h"
+
+#include "platform/ErrorRecord.h"
+
+#include <curl/curl.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <istream>
+#include <map>
+#include <memory>
+#include <ostream>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+int HTTP::allowUrlExec_ = 0;
+
+namespace {
+
+const long kConnectLimitMs = 10000;     // connect: 10 s
+const long kTransferLimitMs = 300000;   // whole transfer: 300 s by default
+const long kMaxRedirects = 10;
+const size_t kHtmlTextLimit = 512;      // html_error: characters kept
+const size_t kHtmlReadLimit = 1 << 20;  // html_error(stream): bytes read
+
+// ---------------------------------------------------------------- texts
+
+std::string lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+bool iequals(const std::string& a, const std::string& b) { return lower(a) == lower(b); }
+
+std::string trim(const std::string& s) {
+    size_t b = 0, e = s.size();
+    while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
+    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
+    return s.substr(b, e - b);
+}
+
+// The URL as shown in messages and progress lines: a password written into
+// the URL itself (scheme://user:password@host/...) is replaced by "***".
+std::string shown(const std::string& u) {
+    size_t s = u.find("://");
+    if (s == std::string::npos) return u;
+    size_t a = s + 3;
+    size_t e = u.find_first_of("/?#", a);
+    if (e == std::string::npos) e = u.size();
+    if (e == a) return u;
+    size_t at = u.rfind('@', e - 1);
+    if (at == std::string::npos || at < a) return u;
+    size_t colon = u.find(':', a);
+    if (colon == std::string::npos || colon > at) return u;
+    return u.substr(0, colon + 1) + "***" + u.substr(at);
+}
+
+const char* standardReason(int code) {
+    switch (code) {
+    case 300: return "Multiple Choices";
+    case 301: return "Moved Permanently";
+    case 302: return "Found";
+    case 303: return "See Other";
+    case 304: return "Not Modified";
+    case 307: return "Temporary Redirect";
+    case 308: return "Permanent Redirect";
+    case 400: return "Bad Request";
+    case 401: return "Unauthorized";
+    case 403: return "Forbidden";
+    case 404: return "Not Found";
+    case 405: return "Method Not Allowed";
+    case 407: return "Proxy Authentication Required";
+    case 408: return "Request Timeout";
+    case 410: return "Gone";
+    case 429: return "Too Many Requests";
+    case 500: return "Internal Server Error";
+    case 501: return "Not Implemented";
+    case 502: return "Bad Gateway";
+    case 503: return "Service Unavailable";
+    case 504: return "Gateway Timeout";
+    default: return "";
+    }
+}
+
+// The realm parameter of a WWW-Authenticate value (Basic realm="x", ...).
+bool parseRealm(const std::string& v, std::string& realm) {
+    std::string lv = lower(v);
+    size_t pos = 0;
+    while ((pos = lv.find("realm", pos)) != std::string::npos) {
+        bool startOk = pos == 0 || lv[pos - 1] == ' ' || lv[pos - 1] == ',' ||
+                       lv[pos - 1] == '\t';
+        size_t i = pos + 5;
+        while (i < v.size() && (v[i] == ' ' || v[i] == '\t')) ++i;
+        if (!startOk || i >= v.size() || v[i] != '=') {
+            pos += 5;
+            continue;
+        }
+        ++i;
+        while (i < v.size() && (v[i] == ' ' || v[i] == '\t')) ++i;
+        realm.clear();
+        if (i < v.size() && v[i] == '"') {
+            for (++i; i < v.size() && v[i] != '"'; ++i) {
+                if (v[i] == '\\' && i + 1 < v.size()) ++i;
+                realm += v[i];
+            }
+        } else {
+            while (i < v.size() && v[i] != ',' && v[i] != ' ' && v[i] != '\t') realm += v[i++];
+        }
+        return true;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------- credentials
+
+struct Credential {
+    std::string user, password, realm, server;
+    bool anyRealm = true, anyServer = true;
+    ~Credential();
+};
+
+// Overwrites the characters before releasing them.
+void wipe(std::string& s) {
+    if (!s.empty()) {
+        volatile char* p = &s[0];
+        for (size_t i = 0; i < s.size(); ++i) p[i] = 0;
+    }
+    s.clear();
+    s.shrink_to_fit();
+}
+
+Credential::~Credential() { wipe(password); }
+
+struct AuthStore {
+    // Unique pointers: the strings are never moved or copied in memory.
+    std::vector<std::unique_ptr<Credential>> creds;
+    std::map<std::string, std::string> askedRealm;  // lower("host:port") -> realm
+    std::string lastUser;
+    bool hasUser = false;
+};
+
+AuthStore& auth() {
+    static AuthStore s;
+    return s;
+}
+
+bool serverMatches(const Credential& c, const std::string& host, const std::string& hostport) {
+    return iequals(c.server, host) || iequals(c.server, hostport);
+}
+
+// Credentials to send with the first request to host: those named for this
+// server (realm null, or the realm it asked for before), or those without a
+// server name when this server has asked before with a matching realm.
+const Credential* preemptive(const std::string& host, const std::string& hostport) {
+    AuthStore& a = auth();
+    auto it = a.askedRealm.find(lower(hostport));
+    const std::string* asked = it == a.askedRealm.end() ? nullptr : &it->second;
+    for (auto c = a.creds.rbegin(); c != a.creds.rend(); ++c) {
+        const Credential& k = **c;
+        bool realmOk = k.anyRealm || (asked && k.realm == *asked);
+        if (k.anyServer ? (asked && realmOk) : (serverMatches(k, host, hostport) && realmOk))
+            return &k;
+    }
+    return nullptr;
+}
+
+// Credentials for a server that just answered 401 (realm null when the
+// reply named none).
+const Credential* forChallenge(const std::string& host, const std::string& hostport,
+                               const std::string* realm) {
+    AuthStore& a = auth();
+    for (auto c = a.creds.rbegin(); c != a.creds.rend(); ++c) {
+        const Credential& k = **c;
+        bool realmOk = k.anyRealm || (realm && k.realm == *realm);
+        if (realmOk && (k.anyServer || serverMatches(k, host, hostport))) return &k;
+    }
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- transfer
+
+void initCurlOnce() {
+    static bool done = false;
+    if (!done) {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        done = true;
+    }
+}
+
+// The transfer limit in milliseconds, from CAT_HTTP_TIMEOUT or the default.
+int transferLimit(long& ms) {
+    const char* v = getenv("CAT_HTTP_TIMEOUT");
+    ms = kTransferLimitMs;
+    if (!v || !*v) return 0;
+    errno = 0;
+    char* end = nullptr;
+    double d = strtod(v, &end);
+    while (end && *end && std::isspace(static_cast<unsigned char>(*end))) ++end;
+    if (end == v || *end || errno == ERANGE || !std::isfinite(d) || !(d > 0) || d > 1e6)
+        return fmt_error("bad value of CAT_HTTP_TIMEOUT: \"%s\" (expected a number of "
+                         "seconds above 0)", v);
+    ms = std::max(1L, static_cast<long>(std::llround(d * 1000)));
+    return 0;
+}
+
+// Host and "host:port" of a URL, through libcurl's URL parser.
+bool splitUrl(const std::string& url, std::string& host, std::string& hostport,
+              std::string* reason = nullptr) {
+    CURLU* h = curl_url();
+    if (!h) return false;
+    bool ok = false;
+    CURLUcode rc = curl_url_set(h, CURLUPART_URL, url.c_str(), 0);
+    if (rc == CURLUE_OK) {
+        char* hp = nullptr;
+        char* port = nullptr;
+        if (curl_url_get(h, CURLUPART_HOST, &hp, 0) == CURLUE_OK &&
+            curl_url_get(h, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK) {
+            host = hp;
+            hostport = host + ":" + port;
+            ok = true;
+        }
+        curl_free(hp);
+        curl_free(port);
+    } else if (reason) {
+        *reason = curl_url_strerror(rc);
+    }
+    curl_url_cleanup(h);
+    return ok;
+}
+
+// One transfer: the headers of the current response and the body sink.
+struct Transfer {
+    std::string* body = nullptr;
+    std::ostream* os = nullptr;
+
+    int status = 0;
+    std::string reason, contentType, contentEncoding, realm;
+    bool hasType = false, hasEncoding = false, hasRealm = false;
+    bool gzip = false;
+
+    z_stream z;
+    bool zActive = false, zAny = false, zDone = false, zTrailing = false;
+
+    size_t bytes = 0;
+    std::string failure;  // our own reason to stop (write or gzip error)
+
+    Transfer() { std::memset(&z, 0, sizeof z); }
+    ~Transfer() { endInflate(); }
+
+    void endInflate() {
+        if (zActive) inflateEnd(&z);
+        zActive = zAny = zDone = zTrailing = false;
+    }
+
+    // A status line starts a new response (redirects, 100 Continue, proxies).
+    void newResponse() {
+        status = 0;
+        reason.clear();
+        contentType.clear();
+        contentEncoding.clear();
+        realm.clear();
+        hasType = hasEncoding = hasRealm = gzip = false;
+        endInflate();
+    }
+
+    bool ok() const { return status >= 200 && status <= 299; }
+
+    bool deliver(const char* d, size_t n) {
+        if (n == 0) return true;
+        if (os) {
+            os->write(d, static_cast<std::streamsize>(n));
+            if (!*os) {
+                failure = "can't write the reply";
+                return false;
+            }
+        } else {
+            body->append(d, n);
+        }
+        bytes += n;
+        return true;
+    }
+
+    bool inflateChunk(const char* d, size_t n) {
+        if (zTrailing) return true;
+        if (!zActive) {
+            std::memset(&z, 0, sizeof z);
+            if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK) {
+                failure = "can't start gzip decoding";
+                return false;
+            }
+            zActive = true;
+        }
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(d));
+        z.avail_in = static_cast<uInt>(n);
+        zAny = zAny || n > 0;
+        char out[16384];
+        while (z.avail_in > 0) {
+            if (zDone) {
+                // After a complete member: another member, or trailing bytes
+                // that are ignored.
+                if (*z.next_in != 0x1f) {
+                    zTrailing = true;
+                    return true;
+                }
+                inflateReset(&z);
+                zDone = false;
+            }
+            z.next_out = reinterpret_cast<Bytef*>(out);
+            z.avail_out = sizeof out;
+            int r = inflate(&z, Z_NO_FLUSH);
+            if (r != Z_OK && r != Z_STREAM_END && r != Z_BUF_ERROR) {
+                failure = std::string("bad gzip data in the reply (") +
+                          (z.msg ? z.msg : "inflate failed") + ")";
+                return false;
+            }
+            if (!deliver(out, sizeof out - z.avail_out)) return false;
+            if (r == Z_STREAM_END) zDone = true;
+            else if (r == Z_BUF_ERROR && z.avail_out != 0) break;
+        }
+        // Output left inside zlib when the last call filled the buffer.
+        while (!zDone) {
+            z.next_out = reinterpret_cast<Bytef*>(out);
+            z.avail_out = sizeof out;
+            int r = inflate(&z, Z_NO_FLUSH);
+            if (r != Z_OK && r != Z_STREAM_END && r != Z_BUF_ERROR) {
+                failure = std::string("bad gzip data in the reply (") +
+                          (z.msg ? z.msg : "inflate failed") + ")";
+                return false;
+            }
+            size_t have = sizeof out - z.avail_out;
+            if (!deliver(out, have)) return false;
+            if (r == Z_STREAM_END) zDone = true;
+            if (have == 0 || r == Z_BUF_ERROR) break;
+        }
+        return true;
+    }
+
+    // After the transfer: a gzip body must have ended.
+    bool finish() {
+        if (ok() && gzip && zAny && !zDone && failure.empty()) {
+            failure = "the gzip data of the reply is truncated";
+            return false;
+        }
+        return failure.empty();
+    }
+};
+
+size_t onHeader(char* buf, size_t size, size_t n, void* p) {
+    Transfer* t = static_cast<Transfer*>(p);
+    size_t len = size * n;
+    std::string line(buf, len);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    if (line.compare(0, 5, "HTTP/") == 0) {
+        t->newResponse();
+        size_t sp = line.find(' ');
+        if (sp != std::string::npos) {
+            t->status = std::atoi(line.c_str() + sp + 1);
+            size_t sp2 = line.find(' ', sp + 1);
+            if (sp2 != std::string::npos) t->reason = trim(line.substr(sp2 + 1));
+        }
+        return len;
+    }
+    size_t colon = line.find(':');
+    if (colon == std::string::npos) return len;
+    std::string name = lower(trim(line.substr(0, colon)));
+    std::string value = trim(line.substr(colon + 1));
+    if (name == "content-type") {
+        std::string type = lower(trim(value.substr(0, value.find(';'))));
+        t->contentType = type;
+        t->hasType = !type.empty();
+    } else if (name == "content-encoding") {
+        t->contentEncoding = value;
+        t->hasEncoding = !value.empty();
+        t->gzip = iequals(value, "gzip");
+    } else if (name == "www-authenticate" && !t->hasRealm) {
+        t->hasRealm = parseRealm(value, t->realm);
+    }
+    return len;
+}
+
+size_t onBody(char* buf, size_t size, size_t n, void* p) {
+    Transfer* t = static_cast<Transfer*>(p);
+    size_t len = size * n;
+    if (!t->ok()) return len;  // the page of an error reply is dropped
+    bool good = t->gzip ? t->inflateChunk(buf, len) : t->deliver(buf, len);
+    return good ? len : 0;
+}
+
+// Progress lines: never hold a password (URLs are not written, only hosts
+// and file paths).
+void progress(FILE* f, const char* what, const std::string& where) {
+    if (!f) return;
+    fprintf(f, "%s %s ...\n", what, where.c_str());
+    fflush(f);
+}
+
+void progressDone(FILE* f, size_t bytes, const std::string& where) {
+    if (!f) return;
+    fprintf(f, "read %zu bytes from %s\n", bytes, where.c_str());
+    fflush(f);
+}
+
+// ---------------------------------------------------------------- HTML text
+
+bool inlineTag(const std::string& name) {
+    static const char* const names[] = {"a",    "abbr", "b",     "big",  "cite", "code",
+                                        "em",   "font", "i",     "kbd",  "q",    "s",
+                                        "samp", "small", "span", "strike", "strong",
+                                        "sub",  "sup",  "tt",    "u",    "var"};
+    for (const char* n : names)
+        if (name == n) return true;
+    return false;
+}
+
+void appendUtf8(std::string& out, unsigned long cp) {
+    if (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+// Decodes the entity at s[i] ('&'); on success appends its text (a blank
+// for white space) and advances i past the ';'.
+bool entity(const std::string& s, size_t& i, std::string& out) {
+    size_t semi = s.find(';', i + 1);
+    if (semi == std::string::npos || semi - i > 10 || semi == i + 1) return false;
+    std::string name = s.substr(i + 1, semi - i - 1);
+    unsigned long cp = 0;
+    if (name[0] == '#') {
+        bool hex = name.size() > 1 && (name[1] == 'x' || name[1] == 'X');
+        std::string digits = name.substr(hex ? 2 : 1);
+        if (digits.empty()) return false;
+        for (char c : digits)
+            if (!(hex ? std::isxdigit(static_cast<unsigned char>(c))
+                      : std::isdigit(static_cast<unsigned char>(c))))
+                return false;
+        cp = std::strtoul(digits.c_str(), nullptr, hex ? 16 : 10);
+    } else if (name == "amp") cp = '&';
+    else if (name == "lt") cp = '<';
+    else if (name == "gt") cp = '>';
+    else if (name == "quot") cp = '"';
+    else if (name == "apos") cp = '\'';
+    else if (name == "nbsp") cp = ' ';
+    else return false;
+    if (cp == ' ' || cp == '\t' || cp == '\n' || cp == '\r' || cp == 0xA0) out += ' ';
+    else appendUtf8(out, cp);
+    i = semi + 1;
+    return true;
+}
+
+// The text of an HTML page: tags, comments, scripts and styles removed
+// (block tags count as a blank, inline tags as nothing), entities decoded,
+// white space folded to single blanks and trimmed, cut to kHtmlTextLimit
+// characters with "..." when cut.
+std::string htmlText(const std::string& s) {
+    std::string raw;
+    size_t i = 0;
+    while (i < s.size()) {
+        char c = s[i];
+        if (c == '<' && s.compare(i, 4, "<!--") == 0) {
+            size_t e = s.find("-->", i + 4);
+            i = e == std::string::npos ? s.size() : e + 3;
+            raw += ' ';
+        } else if (c == '<' && i + 1 < s.size() &&
+                   (std::isalpha(static_cast<unsigned char>(s[i + 1])) || s[i + 1] == '/' ||
+                    s[i + 1] == '!' || s[i + 1] == '?')) {
+            size_t j = i + 1;
+            bool closing = s[j] == '/';
+            if (closing) ++j;
+            std::string name;
+            while (j < s.size() && std::isalnum(static_cast<unsigned char>(s[j])))
+                name += static_cast<char>(std::tolower(static_cast<unsigned char>(s[j++])));
+            char quote = 0;
+            while (j < s.size() && (quote || s[j] != '>')) {
+                if (quote && s[j] == quote) quote = 0;
+                else if (!quote && (s[j] == '"' || s[j] == '\'')) quote = s[j];
+                ++j;
+            }
+            i = j < s.size() ? j + 1 : s.size();
+            if (!closing && (name == "script" || name == "style")) {
+                std::string lowerRest = lower(s.substr(i));
+                size_t e = lowerRest.find("</" + name);
+                if (e == std::string::npos) {
+                    i = s.size();
+                } else {
+                    size_t gt = s.find('>', i + e);
+                    i = gt == std::string::npos ? s.size() : gt + 1;
+                }
+                raw += ' ';
+            } else if (!inlineTag(name)) {
+                raw += ' ';
+            }
+        } else if (c == '&' && entity(s, i, raw)) {
+            // decoded
+        } else {
+            unsigned char u = static_cast<unsigned char>(c);
+            raw += (u < 0x20 || u == 0x7F) ? ' ' : c;
+            ++i;
+        }
+    }
+    std::string text;
+    for (char c : raw) {
+        if (c == ' ' && (text.empty() || text.back() == ' ')) continue;
+        text += c;
+    }
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    if (text.size() > kHtmlTextLimit) {
+        size_t k = kHtmlTextLimit;
+        while (k > 0 && (static_cast<unsigned char>(text[k]) & 0xC0) == 0x80) --k;
+        text.resize(k);
+        while (!text.empty() && text.back() == ' ') text.pop_back();
+        text += "...";
+    }
+    return text;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- HTTP
+
+HTTP::HTTP() { initCurlOnce(); }
+
+HTTP::~HTTP() = default;
+
+void HTTP::reset() {
+    body_.clear();
+    contentType_.clear();
+    contentEncoding_.clear();
+    realm_.clear();
+    hostname_.clear();
+    hasContentType_ = hasContentEncoding_ = hasRealm_ = false;
+    status_ = 0;
+    size_ = 0;
+}
+
+const char* HTTP::content_type() const { return hasContentType_ ? contentType_.c_str() : nullptr; }
+
+const char* HTTP::content_encoding() const {
+    return hasContentEncoding_ ? contentEncoding_.c_str() : nullptr;
+}
+
+const char* HTTP::www_auth_realm() const { return hasRealm_ ? realm_.c_str() : nullptr; }
+
+const char* HTTP::hostname() const { return hostname_.c_str(); }
+
+char* HTTP::get(const char* url, int& nlines, int freeFlag) {
+    reset();
+    nlines = 0;
+    out_ = nullptr;
+    if (fetch(url, body_) != 0) {
+        body_.clear();
+        return nullptr;
+    }
+    size_ = body_.size();
+    int n = 0;
+    for (char c : body_)
+        if (c == '\n') ++n;
+    nlines = n;
+    if (freeFlag) return body_.data();
+    char* copy = static_cast<char*>(std::malloc(body_.size() + 1));
+    if (!copy) {
+        error("out of memory reading: ", shown(url).c_str());
+        return nullptr;
+    }
+    std::memcpy(copy, body_.c_str(), body_.size() + 1);
+    return copy;
+}
+
+int HTTP::get(const char* url, std::ostream& os) {
+    reset();
+    out_ = &os;
+    int rc = fetch(url, body_);
+    out_ = nullptr;
+    if (rc != 0) return 1;
+    os.flush();
+    if (!os) return error("can't write the reply for: ", shown(url).c_str());
+    return 0;
+}
+
+int HTTP::fetch(const char* url, std::string& body) {
+    if (!url || !*url) return error("no URL given");
+    std::string u = url;
+    // The scheme: a letter, then letters, digits, '+', '-' or '.', then ':'.
+    size_t i = 0;
+    if (std::isalpha(static_cast<unsigned char>(u[0]))) {
+        i = 1;
+        while (i < u.size() && (std::isalnum(static_cast<unsigned char>(u[i])) || u[i] == '+' ||
+                                u[i] == '-' || u[i] == '.'))
+            ++i;
+    }
+    std::string scheme = i > 0 && i < u.size() && u[i] == ':' ? lower(u.substr(0, i)) : "";
+    if (scheme == "http" || scheme == "https") return fetchCurl(url, body);
+    if (scheme == "file") {
+        std::string rest = u.substr(5);
+        std::string path;
+        if (rest.compare(0, 2, "//") == 0) {
+            size_t slash = rest.find('/', 2);
+            std::string host = rest.substr(2, slash == std::string::npos ? std::string::npos
+                                                                         : slash - 2);
+            if (slash == std::string::npos || !(host.empty() || iequals(host, "localhost")))
+                return error("file: URL with a host other than localhost is not supported: ",
+                             shown(u).c_str());
+            path = rest.substr(slash);
+        } else {
+            path = rest;
+        }
+        if (path.empty()) return error("no file name in: ", u.c_str());
+        return fetchFile(url, path.c_str(), body);
+    }
+    return error("unsupported URL (http:, https: or file: expected): ", shown(u).c_str());
+}
+
+int HTTP::fetchFile(const char* url, const char* path, std::string& body) {
+    std::string su = shown(url);
+    progress(feedback_, "reading", path);
+    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return sys_error("can't open file: ", su.c_str());
+    struct stat st;
+    if (fstat(fd, &st) != 0) {
+        int e = errno;
+        close(fd);
+        errno = e;
+        return sys_error("can't read file: ", su.c_str());
+    }
+    if (S_ISDIR(st.st_mode)) {
+        close(fd);
+        errno = EISDIR;
+        return sys_error("can't read file: ", su.c_str());
+    }
+    Transfer t;
+    t.body = out_ ? nullptr : &body;
+    t.os = out_;
+    char buf[65536];
+    for (;;) {
+        ssize_t n = read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            int e = errno;
+            close(fd);
+            errno = e;
+            return sys_error("can't read file: ", su.c_str());
+        }
+        if (n == 0) break;
+        if (!t.deliver(buf, static_cast<size_t>(n))) {
+            close(fd);
+            return error("can't write the reply for: ", su.c_str());
+        }
+    }
+    close(fd);
+    size_ = t.bytes;
+    std::string p = path;
+    size_t dot = p.rfind('.');
+    std::string ext = dot == std::string::npos || p.find('/', dot) != std::string::npos
+                          ? ""
+                          : lower(p.substr(dot));
+    if (ext == ".html" || ext == ".htm") contentType_ = "text/html";
+    else if (ext == ".fits" || ext == ".fit") contentType_ = "image/x-fits";
+    hasContentType_ = !contentType_.empty();
+    progressDone(feedback_, t.bytes, path);
+    return 0;
+}
+
+int HTTP::fetchCurl(const char* url, std::string& body) {
+    std::string su = shown(url);
+    long limitMs = 0;
+    if (transferLimit(limitMs) != 0) return 1;
+    std::string host, hostport, reason;
+    if (!splitUrl(url, host, hostport, &reason))
+        return fmt_error("malformed URL: %s%s%s", su.c_str(), reason.empty() ? "" : ": ",
+                         reason.c_str());
+    hostname_ = host;
+
+    CURL* c = curl_easy_init();
+    if (!c) return error("can't start an HTTP transfer for: ", su.c_str());
+    struct curl_slist* headers = curl_slist_append(nullptr, "Accept-Encoding: gzip");
+    char errbuf[CURL_ERROR_SIZE];
+
+    const Credential* cred = preemptive(host, hostport);
+    std::string target = url;
+    std::string effective = url;
+    std::string answered = hostport;  // "host:port" of the final reply
+    CURLcode rc = CURLE_OK;
+    Transfer t;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        t.newResponse();
+        t.failure.clear();
+        t.bytes = 0;
+        body.clear();
+        t.body = out_ ? nullptr : &body;
+        t.os = out_;
+        errbuf[0] = '\0';
+
+        curl_easy_reset(c);
+        curl_easy_setopt(c, CURLOPT_URL, target.c_str());
+        curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
+        curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(c, CURLOPT_MAXREDIRS, kMaxRedirects);
+        curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, kConnectLimitMs);
+        curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, limitMs);
+        curl_easy_setopt(c, CURLOPT_USERAGENT, "Cat/4.0");
+        curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers);
+        curl_easy_setopt(c, CURLOPT_HTTP_CONTENT_DECODING, 0L);  // we decode gzip
+        curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, onHeader);
+        curl_easy_setopt(c, CURLOPT_HEADERDATA, &t);
+        curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, onBody);
+        curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
+        if (cred) {
+            curl_easy_setopt(c, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
+            curl_easy_setopt(c, CURLOPT_USERNAME, cred->user.c_str());
+            curl_easy_setopt(c, CURLOPT_PASSWORD, cred->password.c_str());
+        }
+
+        std::string thp = hostport;
+        if (attempt > 0) {
+            std::string h;
+            splitUrl(target, h, thp);
+        }
+        progress(feedback_, "connecting to", thp);
+        rc = curl_easy_perform(c);
+        if (rc == CURLE_OK) t.finish();
+
+        char* eff = nullptr;
+        if (curl_easy_getinfo(c, CURLINFO_EFFECTIVE_URL, &eff) == CURLE_OK && eff)
+            effective = eff;
+        std::string ehost, ehostport;
+        if (splitUrl(effective, ehost, ehostport)) hostname_ = ehost;
+        else ehostport = hostport;
+        answered = ehostport;
+
+        if (rc != CURLE_OK || t.status != 401) break;
+        if (t.hasRealm) auth().askedRealm[lower(ehostport)] = t.realm;
+        if (attempt > 0) break;
+        const Credential* next =
+            forChallenge(hostname_, ehostport, t.hasRealm ? &t.realm : nullptr);
+        if (!next || (cred && next->user == cred->user && next->password == cred->password))
+            break;
+        cred = next;
+        target = effective;
+    }
+    curl_slist_free_all(headers);
+    curl_easy_cleanup(c);
+
+    status_ = t.status;
+    contentType_ = t.contentType;
+    hasContentType_ = t.hasType;
+    contentEncoding_ = t.contentEncoding;
+    hasContentEncoding_ = t.hasEncoding;
+    realm_ = t.realm;
+    hasRealm_ = t.status == 401 && t.hasRealm;
+    if (!hasRealm_) realm_.clear();
+    size_ = t.bytes;
+
+    std::string why = errbuf[0] ? errbuf : curl_easy_strerror(rc);
+    while (!why.empty() && (why.back() == '\n' || why.back() == ' ')) why.pop_back();
+    switch (rc) {
+    case CURLE_OK:
+        break;
+    case CURLE_WRITE_ERROR:
+        if (!t.failure.empty()) return fmt_error("%s for: %s", t.failure.c_str(), su.c_str());
+        return fmt_error("HTTP transfer failed for: %s: %s", su.c_str(), why.c_str());
+    case CURLE_COULDNT_RESOLVE_HOST:
+        return fmt_error("unknown host \"%s\" for: %s: %s", hostname_.c_str(), su.c_str(),
+                         why.c_str());
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        return fmt_error("unknown proxy host for: %s: %s", su.c_str(), why.c_str());
+    case CURLE_COULDNT_CONNECT:
+        return fmt_error("can't connect to: %s: %s", su.c_str(), why.c_str());
+    case CURLE_OPERATION_TIMEDOUT:
+        return fmt_error("timed out for: %s: %s", su.c_str(), why.c_str());
+    case CURLE_TOO_MANY_REDIRECTS:
+        return fmt_error("too many redirects for: %s", su.c_str());
+    case CURLE_GOT_NOTHING:
+        return fmt_error("no reply from the server for: %s: %s", su.c_str(), why.c_str());
+    case CURLE_URL_MALFORMAT:
+        return fmt_error("malformed URL: %s: %s", su.c_str(), why.c_str());
+    default:
+        return fmt_error("HTTP transfer failed for: %s: %s", su.c_str(), why.c_str());
+    }
+    if (!t.failure.empty()) return fmt_error("%s for: %s", t.failure.c_str(), su.c_str());
+
+    if (!t.ok()) {
+        std::string reasonText = t.reason.empty() ? standardReason(t.status) : t.reason;
+        std::string msg = "HTTP error " + std::to_string(t.status);
+        if (!reasonText.empty()) msg += " (" + reasonText + ")";
+        msg += " for: " + su;
+        if (effective != url) msg += " (redirected to: " + shown(effective) + ")";
+        if (t.status == 401) {
+            std::string extra;
+            if (t.hasRealm) extra = "realm \"" + t.realm + "\"";
+            if (cred) {
+                if (!extra.empty()) extra += "; ";
+                extra += "the credentials of user \"" + cred->user + "\" were not accepted";
+            }
+            if (!extra.empty()) msg += " (" + extra + ")";
+        }
+        return error(msg.c_str());
+    }
+    progressDone(feedback_, t.bytes, answered);
+    return 0;
+}
+
+int HTTP::html_error(const char* text) {
+    std::string t = htmlText(text ? text : "");
+    if (t.empty()) return error("the server sent an HTML page without text");
+    return error(t.c_str());
+}
+
+int HTTP::html_error(std::istream& is) {
+    std::string text;
+    char buf[8192];
+    while (text.size() < kHtmlReadLimit) {
+        is.read(buf, sizeof buf);
+        std::streamsize got = is.gcount();
+        if (got <= 0) break;
+        text.append(buf, static_cast<size_t>(got));
+    }
+    if (text.size() > kHtmlReadLimit) text.resize(kHtmlReadLimit);
+    return html_error(text.c_str());
+}
+
+int HTTP::authorize(const char* user, const char* password, const char* realm,
+                    const char* server) {
+    AuthStore& a = auth();
+    std::unique_ptr<Credential> c(new Credential);
+    c->user = user ? user : "";
+    c->password = password ? password : "";
+    c->anyRealm = realm == nullptr;
+    c->realm = realm ? realm : "";
+    c->anyServer = server == nullptr || *server == '\0';
+    c->server = server ? server : "";
+    // Credentials for the same realm and server replace the older ones.
+    for (auto it = a.creds.begin(); it != a.creds.end();) {
+        const Credential& k = **it;
+        if (k.anyRealm == c->anyRealm && k.realm == c->realm && k.anyServer == c->anyServer &&
+            iequals(k.server, c->server))
+            it = a.creds.erase(it);
+        else
+            ++it;
+    }
+    a.creds.push_back(std::move(c));
+    a.lastUser = user ? user : "";
+    a.hasUser = true;
+    return 0;
+}
+
+const char* HTTP::user() { return auth().hasUser ? auth().lastUser.c_str() : nullptr; }
+
+void HTTP::clear_authorization() {
+    AuthStore& a = auth();
+    a.creds.clear();  // each Credential wipes its password
+    a.askedRealm.clear();
+    a.lastUser.clear();
+    a.hasUser = false;
+}
