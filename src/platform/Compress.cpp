@@ -1,0 +1,226 @@
+// Compress: in-place decompression (gzip through zlib, Unix compress through
+// libarchive).
+#include "platform/Compress.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/ErrorRecord.h"
+
+namespace {
+
+constexpr size_t CHUNK = 1 << 16;
+
+// A temporary file beside the target; removed unless kept.
+class TempFile {
+public:
+    ~TempFile() {
+        if (fd_ >= 0) ::close(fd_);
+        if (!path_.empty()) ::unlink(path_.c_str());
+    }
+
+    // Creates ".<name>.XXXXXX" in the folder of file.
+    int open(const std::string& file) {
+        std::string dir = ".", base = file;
+        std::string::size_type slash = file.rfind('/');
+        if (slash != std::string::npos) {
+            dir = slash == 0 ? "/" : file.substr(0, slash);
+            base = file.substr(slash + 1);
+        }
+        std::string templ = dir + (dir == "/" ? "" : "/") + "." + base + ".XXXXXX";
+        std::vector<char> buf(templ.begin(), templ.end());
+        buf.push_back('\0');
+        int fd = ::mkstemp(buf.data());
+        if (fd < 0) return sys_error("can't create a temporary file for decompressing ", file.c_str());
+        fd_ = fd;
+        path_ = buf.data();
+        return 0;
+    }
+
+    int write(const void* data, size_t n) {
+        const char* p = static_cast<const char*>(data);
+        while (n > 0) {
+            ssize_t k = ::write(fd_, p, n);
+            if (k < 0) {
+                if (errno == EINTR) continue;
+                return sys_error("can't write the temporary file ", path_.c_str());
+            }
+            p += k;
+            n -= size_t(k);
+        }
+        return 0;
+    }
+
+    // Flushes, gives the file the mode bits and renames it over target.
+    int commit(const char* target, mode_t mode) {
+        if (::fchmod(fd_, mode & 07777) != 0)
+            return sys_error("can't set the mode of the temporary file ", path_.c_str());
+        if (::fsync(fd_) != 0) return sys_error("can't flush the temporary file ", path_.c_str());
+        int fd = fd_;
+        fd_ = -1;
+        if (::close(fd) != 0) return sys_error("can't close the temporary file ", path_.c_str());
+        if (::rename(path_.c_str(), target) != 0)
+            return sys_error("can't replace the file with its decompressed data: ", target);
+        path_.clear();
+        return 0;
+    }
+
+private:
+    std::string path_;
+    int fd_ = -1;
+};
+
+// An input file opened for reading.
+class InFile {
+public:
+    ~InFile() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    int open(const char* file, struct stat& st) {
+        fd_ = ::open(file, O_RDONLY | O_CLOEXEC);
+        if (fd_ < 0) return sys_error("can't open file for decompression: ", file);
+        if (::fstat(fd_, &st) != 0) return sys_error("can't read file: ", file);
+        if (!S_ISREG(st.st_mode)) return error("not a regular file, can't decompress: ", file);
+        return 0;
+    }
+    ssize_t read(void* buf, size_t n) {
+        for (;;) {
+            ssize_t k = ::read(fd_, buf, n);
+            if (k < 0 && errno == EINTR) continue;
+            return k;
+        }
+    }
+
+private:
+    int fd_ = -1;
+};
+
+int gzipFailed(const char* file, const char* reason) {
+    return fmt_error("gzip decompression of %s failed: %s", file, reason);
+}
+
+int gunzip(const char* file) {
+    InFile in;
+    struct stat st;
+    if (in.open(file, st)) return 1;
+    TempFile out;
+    if (out.open(file)) return 1;
+
+    z_stream zs;
+    std::memset(&zs, 0, sizeof zs);
+    if (inflateInit2(&zs, 16 + MAX_WBITS) != Z_OK) return gzipFailed(file, "can't initialise zlib");
+    struct Guard {
+        z_stream* z;
+        ~Guard() { inflateEnd(z); }
+    } guard{&zs};
+
+    std::vector<unsigned char> ibuf(CHUNK), obuf(CHUNK);
+    bool started = false;  // some input read
+    bool ended = false;    // the last member is complete
+    bool padding = false;  // zero bytes after the last member
+    for (;;) {
+        if (zs.avail_in == 0) {
+            ssize_t n = in.read(ibuf.data(), ibuf.size());
+            if (n < 0) return sys_error("can't read file: ", file);
+            if (n == 0) break;
+            started = true;
+            zs.next_in = ibuf.data();
+            zs.avail_in = uInt(n);
+        }
+        if (ended) {
+            // After a member: another member, or zero padding, or garbage.
+            if (!padding && zs.next_in[0] == 0x1f) {
+                inflateReset(&zs);
+                ended = false;
+            } else {
+                for (; zs.avail_in > 0; ++zs.next_in, --zs.avail_in) {
+                    if (zs.next_in[0] != 0) return gzipFailed(file, "trailing garbage after the compressed data");
+                }
+                padding = true;
+                continue;
+            }
+        }
+        zs.next_out = obuf.data();
+        zs.avail_out = uInt(obuf.size());
+        int ret = inflate(&zs, Z_NO_FLUSH);
+        size_t produced = obuf.size() - zs.avail_out;
+        if (produced && out.write(obuf.data(), produced)) return 1;
+        if (ret == Z_STREAM_END) {
+            ended = true;
+            continue;
+        }
+        if (ret == Z_OK) continue;
+        if (ret == Z_BUF_ERROR && zs.avail_in == 0) continue;  // needs more input
+        return gzipFailed(file, zs.msg ? zs.msg : zError(ret));
+    }
+    if (!started) return gzipFailed(file, "the file is empty");
+    if (!ended) return gzipFailed(file, "unexpected end of file (truncated data)");
+    return out.commit(file, st.st_mode);
+}
+
+int uncompressFailed(const char* file, const char* reason) {
+    return fmt_error("Unix compress decompression of %s failed: %s", file, reason ? reason : "unknown error");
+}
+
+int uncompress(const char* file) {
+    InFile in;  // checks that the file can be read and is a regular file
+    struct stat st;
+    if (in.open(file, st)) return 1;
+    if (st.st_size == 0) return uncompressFailed(file, "the file is empty");
+
+    struct archive* a = archive_read_new();
+    if (!a) return uncompressFailed(file, "can't initialise libarchive");
+    struct Guard {
+        struct archive* a;
+        ~Guard() { archive_read_free(a); }
+    } guard{a};
+    archive_read_support_filter_compress(a);
+    archive_read_support_format_raw(a);
+    if (archive_read_open_filename(a, file, CHUNK) != ARCHIVE_OK)
+        return uncompressFailed(file, archive_error_string(a));
+    struct archive_entry* entry = nullptr;
+    int r = archive_read_next_header(a, &entry);
+    if (r == ARCHIVE_EOF) return uncompressFailed(file, "no data");
+    if (r != ARCHIVE_OK && r != ARCHIVE_WARN) return uncompressFailed(file, archive_error_string(a));
+    if (archive_filter_code(a, 0) != ARCHIVE_FILTER_COMPRESS)
+        return uncompressFailed(file, "not in Unix compress (.Z) format");
+
+    TempFile out;
+    if (out.open(file)) return 1;
+    std::vector<char> buf(CHUNK);
+    for (;;) {
+        la_ssize_t n = archive_read_data(a, buf.data(), buf.size());
+        if (n < 0) return uncompressFailed(file, archive_error_string(a));
+        if (n == 0) break;
+        if (out.write(buf.data(), size_t(n))) return 1;
+    }
+    return out.commit(file, st.st_mode);
+}
+
+}  // namespace
+
+int Compress::compress(const char* file, int type, int compressFlag, int /*mmapFlag*/) {
+    if (!file || !*file) return error("no file name given for decompression");
+    if (compressFlag) return error("compression is not supported, only decompression: ", file);
+    switch (type) {
+        case NO_COMPRESS:
+            return 0;
+        case UNIX_COMPRESS:
+            return uncompress(file);
+        case GZIP_COMPRESS:
+            return gunzip(file);
+        case H_COMPRESS:
+            return error("H-compress decompression is not supported");
+        default:
+            return fmt_error("unknown compression type %d for: %s", type, file);
+    }
+}

@@ -1,0 +1,36 @@
+// Compress: in-place decompression of a file.
+//
+// Kinds: Unix compress (1, through libarchive's "compress" read filter with
+// the "raw" format), gzip (4, through zlib; concatenated members are
+// decoded one after the other, as gzip does). H-compress (2) is refused
+// with "H-compress decompression is not supported"; compressing (the
+// compress flag 1) is not offered: nothing in the system compresses.
+//
+// The file is decoded into a new temporary file in the same folder (made
+// with mkstemp, mode 0600, then given the original's permission bits), which
+// is flushed to disk and renamed over the original only when decoding
+// succeeded; on any failure the temporary file is removed and the original
+// is left as it was. Failures are reported through the error record with
+// the file's name, for example
+//   "gzip decompression of data.fits failed: incorrect header check".
+// The mmap flag is accepted for compatibility and has no effect.
+#pragma once
+
+class Compress {
+public:
+    enum CompressType {
+        NO_COMPRESS = 0,
+        UNIX_COMPRESS = 1,
+        H_COMPRESS = 2,
+        ULDA_COMPRESS = 3,
+        GZIP_COMPRESS = 4
+    };
+
+    // compressFlag 0 decompresses file in place; returns 0 on success, 1
+    // after reporting why. NO_COMPRESS leaves the file alone and returns 0.
+    static int compress(const char* file, int type, int compressFlag = 1, int mmapFlag = 1);
+
+    static int decompress(const char* file, int type, int mmapFlag = 1) {
+        return compress(file, type, 0, mmapFlag);
+    }
+};

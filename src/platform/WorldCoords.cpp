@@ -1,0 +1,445 @@
+// WorldCoords: sky positions in FK5 J2000, over ERFA.
+#include "platform/WorldCoords.h"
+
+#include <erfa.h>
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ostream>
+#include <string>
+
+#include "platform/ErrorRecord.h"
+
+namespace {
+
+constexpr double PI = 3.14159265358979323846;
+constexpr double D2R = PI / 180.0;
+constexpr double R2D = 180.0 / PI;
+constexpr double AS2R = PI / (180.0 * 3600.0);
+constexpr double MIN_EQUINOX = 1000.0;
+constexpr double MAX_EQUINOX = 3000.0;
+
+bool isInf(double v) { return !(v <= std::numeric_limits<double>::max()) && !std::isnan(v); }
+
+std::string numberText(double v) {
+    char buf[64];
+    snprintf(buf, sizeof buf, "%.15g", v);
+    return buf;
+}
+
+bool isJ2000(const Equinox& eq) { return !eq.besselian && eq.year == 2000.0; }
+
+// The Newcomb precession matrix between two Besselian epochs, after
+// Kinoshita (1975) as in SLALIB's sla_PREBN: R = Rz(-z) Ry(theta) Rz(-zeta).
+void prebn(double bep0, double bep1, double r[3][3]) {
+    double bigt = (bep0 - 1850.0) / 100.0;
+    double t = (bep1 - bep0) / 100.0;
+    double tas2r = t * AS2R;
+    double w = 2303.5548 + (1.39720 + 0.000059 * bigt) * bigt;
+    double zeta = (w + (0.30242 - 0.000269 * bigt + 0.017996 * t) * t) * tas2r;
+    double z = (w + (1.09478 + 0.000387 * bigt + 0.018324 * t) * t) * tas2r;
+    double theta = (2005.1125 + (-0.85294 - 0.000365 * bigt) * bigt +
+                    (-0.42647 - 0.000365 * bigt - 0.041802 * t) * t) *
+                   tas2r;
+    eraIr(r);
+    eraRz(-zeta, r);
+    eraRy(theta, r);
+    eraRz(-z, r);
+}
+
+// The IAU 1976 precession matrix from J2000 to the Julian equinox year.
+void pmatJ(double year, double r[3][3]) {
+    double d1, d2;
+    eraEpj2jd(year, &d1, &d2);
+    eraPmat76(d1, d2, r);
+}
+
+// Reads a decimal year: digits with an optional fraction, nothing else.
+bool readYear(const char* p, double& year) {
+    const char* start = p;
+    int digits = 0;
+    while (std::isdigit((unsigned char)*p)) ++p, ++digits;
+    if (*p == '.') {
+        ++p;
+        while (std::isdigit((unsigned char)*p)) ++p, ++digits;
+    }
+    if (digits == 0) return false;
+    while (*p == ' ' || *p == '\t') ++p;
+    if (*p) return false;
+    year = std::strtod(start, nullptr);
+    return true;
+}
+
+}  // namespace
+
+namespace coords {
+
+int parseEquinox(const char* text, Equinox& eq) {
+    if (!text) {
+        eq = Equinox();
+        return 0;
+    }
+    const char* p = text;
+    while (*p == ' ' || *p == '\t') ++p;
+    if (!*p) {
+        eq = Equinox();
+        return 0;
+    }
+    int prefix = 0;
+    if (*p == 'J' || *p == 'j' || *p == 'B' || *p == 'b') prefix = std::toupper((unsigned char)*p++);
+    double year = 0.0;
+    if (!readYear(p, year) || year < MIN_EQUINOX || year > MAX_EQUINOX)
+        return error("invalid equinox: ", text);
+    eq.year = year;
+    eq.besselian = prefix ? prefix == 'B' : year < 1984.0;
+    return 0;
+}
+
+int equinoxFromNumber(double year, Equinox& eq) {
+    if (!(year >= MIN_EQUINOX && year <= MAX_EQUINOX))
+        return error("invalid equinox: ", numberText(year).c_str());
+    eq.year = year;
+    eq.besselian = year < 1984.0;
+    return 0;
+}
+
+void fk4ToFk5(double r1950, double d1950, double bepoch, double& r2000, double& d2000) {
+    eraFk45z(r1950, d1950, bepoch, &r2000, &d2000);
+}
+
+void fk5ToFk4(double r2000, double d2000, double bepoch, double& r1950, double& d1950) {
+    double dr, dd;
+    eraFk54z(r2000, d2000, bepoch, &r1950, &d1950, &dr, &dd);
+}
+
+void precessFk5(double& ra, double& dec, double fromYear, double toYear) {
+    if (fromYear == toYear) return;
+    double p[3], q[3], r[3][3];
+    eraS2c(ra, dec, p);
+    if (fromYear != 2000.0) {  // to J2000: the transpose of J2000 -> from
+        pmatJ(fromYear, r);
+        eraTrxp(r, p, q);
+    } else {
+        eraCp(p, q);
+    }
+    if (toYear != 2000.0) {
+        pmatJ(toYear, r);
+        eraRxp(r, q, p);
+    } else {
+        eraCp(q, p);
+    }
+    eraC2s(p, &ra, &dec);
+    ra = eraAnp(ra);
+}
+
+void eterms(double year, double e[3]) {
+    // SLALIB sla_ETRMS: eccentricity, mean obliquity and mean longitude of
+    // perihelion of the solar orbit, T in centuries from B1950.
+    double t = (year - 1950.0) * 1.00002135903e-2;
+    double ecc = 0.01673011 - (0.00004193 + 0.000000126 * t) * t;
+    double eps0 = (84404.836 - (46.8495 + (0.00319 + 0.00181 * t) * t) * t) * AS2R;
+    double per = (1015489.951 + (6190.67 + (1.65 + 0.012 * t) * t) * t) * AS2R;
+    double ek = ecc * 20.49552 * AS2R;
+    double cp = std::cos(per);
+    e[0] = ek * std::sin(per);
+    e[1] = -ek * cp * std::cos(eps0);
+    e[2] = -ek * cp * std::sin(eps0);
+}
+
+void precessFk4(double& ra, double& dec, double fromYear, double toYear) {
+    if (fromYear == toYear) return;
+    double a[3], v[3], w[3], r[3][3];
+    // Remove the E-terms of the old equinox (sla_SUBET).
+    eterms(fromYear, a);
+    eraS2c(ra, dec, v);
+    double f = 1.0 + eraPdp(v, a);
+    for (int i = 0; i < 3; ++i) v[i] = f * v[i] - a[i];
+    // Precess.
+    prebn(fromYear, toYear, r);
+    eraRxp(r, v, w);
+    // Add the E-terms of the new equinox (sla_ADDET).
+    double n = eraPm(w);
+    for (int i = 0; i < 3; ++i) w[i] /= n;
+    eterms(toYear, a);
+    for (int i = 0; i < 3; ++i) w[i] += a[i];
+    eraC2s(w, &ra, &dec);
+    ra = eraAnp(ra);
+}
+
+void toJ2000(double& ra, double& dec, const Equinox& eq) {
+    if (isJ2000(eq)) return;
+    if (!eq.besselian) {
+        precessFk5(ra, dec, eq.year, 2000.0);
+        return;
+    }
+    if (eq.year != 1950.0) precessFk4(ra, dec, eq.year, 1950.0);
+    double r, d;
+    fk4ToFk5(eraAnp(ra), dec, 1950.0, r, d);
+    ra = eraAnp(r);
+    dec = d;
+}
+
+void fromJ2000(double& ra, double& dec, const Equinox& eq) {
+    if (isJ2000(eq)) return;
+    if (!eq.besselian) {
+        precessFk5(ra, dec, 2000.0, eq.year);
+        return;
+    }
+    double r, d;
+    fk5ToFk4(ra, dec, 1950.0, r, d);
+    ra = eraAnp(r);
+    dec = d;
+    if (eq.year != 1950.0) precessFk4(ra, dec, 1950.0, eq.year);
+}
+
+}  // namespace coords
+
+WorldCoords::WorldCoords() { setNull(); }
+
+WorldCoords::WorldCoords(double ra_deg, double dec_deg, double equinox) {
+    setNull();
+    if (isInf(ra_deg) || isInf(dec_deg)) return;
+    if (!(ra_deg >= 0.0 && ra_deg < 360.0)) {
+        error("invalid RA: ", numberText(ra_deg).c_str());
+        fail();
+        return;
+    }
+    if (!(dec_deg >= -90.0 && dec_deg <= 90.0)) {
+        error("invalid Dec: ", numberText(dec_deg).c_str());
+        fail();
+        return;
+    }
+    Equinox eq;
+    if (coords::equinoxFromNumber(equinox, eq)) {
+        fail();
+        return;
+    }
+    set(ra_deg / 15.0, dec_deg, eq);
+}
+
+WorldCoords::WorldCoords(const HMS& ra, const HMS& dec, double equinox) {
+    setNull();
+    if (ra.isNull() || dec.isNull()) return;
+    double h = ra.val(), d = dec.val();
+    char buf[64];
+    if (!(h >= 0.0 && h < 24.0)) {
+        error("invalid RA: ", HMS(h, HMS::RA).print(buf, sizeof buf));
+        fail();
+        return;
+    }
+    if (!(d >= -90.0 && d <= 90.0)) {
+        error("invalid Dec: ", HMS(d, HMS::DEC).print(buf, sizeof buf));
+        fail();
+        return;
+    }
+    Equinox eq;
+    if (coords::equinoxFromNumber(equinox, eq)) {
+        fail();
+        return;
+    }
+    set(h, d, eq);
+}
+
+WorldCoords::WorldCoords(const char* ra, const char* dec, double equinox, int degFlag) {
+    setNull();
+    build(ra, dec, nullptr, &equinox, degFlag);
+}
+
+WorldCoords::WorldCoords(const char* ra, const char* dec, const char* equinox, int degFlag) {
+    setNull();
+    build(ra, dec, equinox, nullptr, degFlag);
+}
+
+int WorldCoords::fail() {
+    setNull();
+    status_ = 1;
+    return 1;
+}
+
+void WorldCoords::setNull() {
+    ra_ = HMS();
+    dec_ = HMS();
+    ra_.style(HMS::RA);
+    dec_.style(HMS::DEC);
+    status_ = 0;
+}
+
+int WorldCoords::build(const char* ra, const char* dec, const char* eqText,
+                       const double* eqNumber, int degFlag) {
+    double raVal = 0.0, decVal = 0.0;
+    int nf = 0;
+    if (HMS::scan(ra, raVal, nf)) {
+        error("invalid RA: ", ra ? ra : "");
+        return fail();
+    }
+    double hours = raVal;
+    if (nf == 1 && degFlag) {
+        if (!(raVal >= 0.0 && raVal < 360.0)) {
+            error("invalid RA: ", ra);
+            return fail();
+        }
+        hours = raVal / 15.0;
+    } else if (!(raVal >= 0.0 && raVal < 24.0)) {
+        error("invalid RA: ", ra);
+        return fail();
+    }
+    if (HMS::scan(dec, decVal, nf) || !(decVal >= -90.0 && decVal <= 90.0)) {
+        error("invalid Dec: ", dec ? dec : "");
+        return fail();
+    }
+    Equinox eq;
+    int bad = eqNumber ? coords::equinoxFromNumber(*eqNumber, eq) : coords::parseEquinox(eqText, eq);
+    if (bad) return fail();
+    return set(hours + 0.0, decVal + 0.0, eq);
+}
+
+int WorldCoords::set(double raHours, double decDeg, const Equinox& eq) {
+    status_ = 0;
+    if (isJ2000(eq)) {
+        ra_ = HMS(raHours + 0.0, HMS::RA);
+        dec_ = HMS(decDeg + 0.0, HMS::DEC);
+        return 0;
+    }
+    double r = raHours * 15.0 * D2R, d = decDeg * D2R;
+    coords::toJ2000(r, d, eq);
+    double h = eraAnp(r) * R2D / 15.0;
+    if (h >= 24.0) h -= 24.0;
+    ra_ = HMS(h, HMS::RA);
+    dec_ = HMS(d * R2D, HMS::DEC);
+    return 0;
+}
+
+int WorldCoords::get(double& ra_deg, double& dec_deg, const Equinox& eq) const {
+    if (isNull()) return error("null world position");
+    if (isJ2000(eq)) {
+        ra_deg = this->ra_deg();
+        dec_deg = this->dec_deg();
+        return 0;
+    }
+    double r = ra_.val() * 15.0 * D2R, d = dec_.val() * D2R;
+    coords::fromJ2000(r, d, eq);
+    ra_deg = eraAnp(r) * R2D;
+    if (ra_deg >= 360.0) ra_deg -= 360.0;
+    dec_deg = d * R2D;
+    return 0;
+}
+
+int WorldCoords::get(double& ra_deg, double& dec_deg, double equinox) const {
+    Equinox eq;
+    if (coords::equinoxFromNumber(equinox, eq)) return 1;
+    return get(ra_deg, dec_deg, eq);
+}
+
+int WorldCoords::get(double& ra_deg, double& dec_deg, const char* equinox) const {
+    Equinox eq;
+    if (coords::parseEquinox(equinox, eq)) return 1;
+    return get(ra_deg, dec_deg, eq);
+}
+
+int WorldCoords::print(char* ra, char* dec, const Equinox& eq, int hmsFlag) const {
+    const int size = 32;
+    ra[0] = dec[0] = '\0';
+    if (isNull()) return 0;
+    double r = 0.0, d = 0.0;
+    if (get(r, d, eq)) return 1;
+    if (hmsFlag) {
+        HMS(r / 15.0, HMS::RA).print(ra, size);
+        HMS(d, HMS::DEC).print(dec, size);
+    } else {
+        snprintf(ra, size, "%.6f", r);
+        snprintf(dec, size, "%.6f", d + 0.0);
+    }
+    return 0;
+}
+
+int WorldCoords::print(char* ra, char* dec, double equinox, int hmsFlag) const {
+    Equinox eq;
+    if (coords::equinoxFromNumber(equinox, eq)) {
+        ra[0] = dec[0] = '\0';
+        return 1;
+    }
+    return print(ra, dec, eq, hmsFlag);
+}
+
+int WorldCoords::print(char* ra, char* dec, const char* equinox, int hmsFlag) const {
+    Equinox eq;
+    if (coords::parseEquinox(equinox, eq)) {
+        ra[0] = dec[0] = '\0';
+        return 1;
+    }
+    return print(ra, dec, eq, hmsFlag);
+}
+
+int WorldCoords::print(std::ostream& os, const Equinox& eq) const {
+    char ra[32], dec[32];
+    if (print(ra, dec, eq, 1)) return 1;
+    if (!isNull()) os << ra << ' ' << dec;
+    return 0;
+}
+
+int WorldCoords::print(std::ostream& os, double equinox) const {
+    Equinox eq;
+    if (coords::equinoxFromNumber(equinox, eq)) return 1;
+    return print(os, eq);
+}
+
+int WorldCoords::print(std::ostream& os, const char* equinox) const {
+    Equinox eq;
+    if (coords::parseEquinox(equinox, eq)) return 1;
+    return print(os, eq);
+}
+
+double WorldCoords::dist(const WorldCoords& other) const {
+    double angle;
+    return dist(other, angle);
+}
+
+double WorldCoords::dist(const WorldCoords& other, double& angle) const {
+    angle = 0.0;
+    if (isNull() || other.isNull()) return WCS_NULL;
+    double a1 = ra_.val() * 15.0 * D2R, d1 = dec_.val() * D2R;
+    double a2 = other.ra_.val() * 15.0 * D2R, d2 = other.dec_.val() * D2R;
+    double pa = eraPas(a1, d1, a2, d2) * R2D;
+    if (pa < 0.0) pa += 360.0;
+    if (pa >= 360.0) pa -= 360.0;
+    angle = pa + 0.0;
+    return eraSeps(a1, d1, a2, d2) * R2D * 60.0;
+}
+
+WorldCoords WorldCoords::center(const WorldCoords& p1, const WorldCoords& p2, double& radius,
+                                double& width, double& height) {
+    radius = width = height = 0.0;
+    WorldCoords c;
+    if (p1.status() || p2.status()) {
+        c.status_ = 1;
+        return c;
+    }
+    if (p1.isNull() || p2.isNull()) return c;
+    double ra1 = p1.ra_deg(), ra2 = p2.ra_deg();
+    double dec1 = p1.dec_deg(), dec2 = p2.dec_deg();
+    // The shorter way from ra1 to ra2, in (-180, 180].
+    double dra = std::fmod(ra2 - ra1, 360.0);
+    if (dra > 180.0) dra -= 360.0;
+    if (dra <= -180.0) dra += 360.0;
+    double ra = std::fmod(ra1 + dra / 2.0, 360.0);
+    if (ra < 0.0) ra += 360.0;
+    if (ra >= 360.0) ra -= 360.0;
+    double dec = (dec1 + dec2) / 2.0;
+    c.ra_ = HMS(ra / 15.0 + 0.0, HMS::RA);
+    c.dec_ = HMS(dec + 0.0, HMS::DEC);
+    width = std::fabs(dra) * std::cos(dec * D2R) * 60.0;
+    height = std::fabs(dec2 - dec1) * 60.0;
+    // The farthest corner: the two corners on one declination are the same
+    // distance away, so p1 and p2 stand for both rows of the box.
+    double r1 = c.dist(p1), r2 = c.dist(p2);
+    radius = r1 > r2 ? r1 : r2;
+    return c;
+}
+
+std::ostream& operator<<(std::ostream& os, const WorldCoords& wc) {
+    wc.print(os, 2000.0);
+    return os;
+}
