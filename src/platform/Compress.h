@@ -13,6 +13,9 @@
 // is left as it was. Failures are reported through the error record with
 // the file's name, for example
 //   "gzip decompression of data.fits failed: incorrect header check".
+// Unix compress data carries no check of its own: a .Z file cut short
+// decodes to the bytes it holds; codes that the format does not allow are
+// reported. gzip data is checked (CRC-32 and length of every member).
 // The mmap flag is accepted for compatibility and has no effect.
 #pragma once
 

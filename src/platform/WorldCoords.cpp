@@ -349,8 +349,10 @@ int WorldCoords::print(char* ra, char* dec, const Equinox& eq, int hmsFlag) cons
         HMS(r / 15.0, HMS::RA).print(ra, size);
         HMS(d, HMS::DEC).print(dec, size);
     } else {
+        // A value that rounds to zero prints without a minus sign.
+        if (std::fabs(d) < 0.5e-6) d = 0.0;
         snprintf(ra, size, "%.6f", r);
-        snprintf(dec, size, "%.6f", d + 0.0);
+        snprintf(dec, size, "%.6f", d);
     }
     return 0;
 }

@@ -366,6 +366,11 @@ TEST(WorldCoordsPrint, SexagesimalAndDecimal) {
     ASSERT_EQ(t.print(ra, dec, "2000", 0), 0);
     EXPECT_STREQ(ra, "360.000000");  // decimal: six decimals, no carry rule
     EXPECT_STREQ(dec, "-0.500000");
+    WorldCoords z(1.0, -1e-9);
+    ASSERT_EQ(z.print(ra, dec, "J2000", 0), 0);
+    EXPECT_STREQ(dec, "0.000000");
+    ASSERT_EQ(z.print(ra, dec, "J2000", 1), 0);
+    EXPECT_STREQ(dec, "+00:00:00.00");
 
     std::ostringstream os;
     EXPECT_EQ(w.print(os, "J2000"), 0);
