@@ -1,0 +1,460 @@
+// TabTable: parsing, cell access and printing.
+#include "tables/TabTable.h"
+
+#include <sys/mman.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <istream>
+#include <ostream>
+#include <string>
+
+#include "platform/ErrorRecord.h"
+#include "platform/StringArray.h"
+#include "tables/CellNumber.h"
+
+namespace {
+
+// The cell of every field missing from a short row; never written to.
+char emptyCell[] = "";
+
+const char noMemory[] = "could not allocate enough memory for TabTable";
+
+// Returns a block of bytes from malloc (released with free), or null. The
+// huge-page-aligned part of a large block is advised to use huge pages,
+// which saves most page faults when a big table is filled.
+void* allocateBlock(size_t bytes) {
+    const uintptr_t hugePage = uintptr_t(2) << 20;
+    void* block = malloc(bytes);
+    if (block && bytes >= 4 * hugePage) {
+        uintptr_t begin = (reinterpret_cast<uintptr_t>(block) + hugePage - 1) & ~(hugePage - 1);
+        uintptr_t end = (reinterpret_cast<uintptr_t>(block) + bytes) & ~(hugePage - 1);
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+    }
+    return block;
+}
+
+// Returns a copy of text (of "" when text is null) in a block from
+// allocateBlock, or null.
+char* copyText(const char* text) {
+    if (!text) text = "";
+    size_t bytes = strlen(text) + 1;
+    char* copy = static_cast<char*>(allocateBlock(bytes));
+    if (copy) memcpy(copy, text, bytes);
+    return copy;
+}
+
+// Returns true for the characters that isspace() accepts in the C locale.
+inline bool isBlank(char c) { return c == ' ' || static_cast<unsigned char>(c - '\t') < 5; }
+
+// Trims the field [begin, end), where *end is a terminator: skips leading
+// white space and ends the field before its trailing white space. Returns
+// the first non-blank character (the terminator for a blank field).
+inline char* trimField(char* begin, char* end) {
+    while (begin < end && isBlank(*begin)) begin++;
+    char* last = end;
+    while (last > begin && isBlank(last[-1])) last--;
+    *last = '\0';
+    return begin;
+}
+
+// Returns true when the line at p begins with the end-of-data mark.
+inline bool isEndOfData(const char* p) { return p[0] == '[' && strncmp(p, "[EOD]", 5) == 0; }
+
+}  // namespace
+
+char* trim(char* s) { return trimField(s, s + strlen(s)); }
+
+TabTable::TabTable(char sep) : sep_(sep) {}
+
+TabTable::TabTable(const char* text, int maxRows, char sep) : sep_(sep) {
+    status_ = init(text, maxRows, 0);
+}
+
+TabTable::TabTable(int numCols, const char* const* colNames, const char* text, int maxRows,
+                   char sep)
+    : sep_(sep) {
+    status_ = init(numCols, colNames, text, maxRows, 0);
+}
+
+TabTable::~TabTable() { clear(); }
+
+// Frees the four allocations and empties the table; returns 0. Keeps
+// status_ and sep_.
+int TabTable::clear() {
+    free(table_);
+    free(index_);
+    free(colNames_);
+    free(buf_);
+    table_ = nullptr;
+    index_ = nullptr;
+    colNames_ = nullptr;
+    buf_ = nullptr;
+    numRows_ = numCols_ = storedRows_ = 0;
+    return 0;
+}
+
+// Parses a whole table text (preamble, heading, dashes, rows). With owner
+// non-zero the table takes text, which must come from malloc; otherwise it
+// parses a copy. Returns 0, or 1 after reporting.
+int TabTable::init(const char* text, int maxRows, int owner) {
+    clear();
+    buf_ = owner && text ? const_cast<char*>(text) : copyText(text);
+    if (!buf_) return error(noMemory);
+    char* dataStart;
+    if (scanTable(maxRows, dataStart)) return 1;
+    return fillTable(dataStart);
+}
+
+// Fills the table from a text of data rows only, with numCols columns
+// named by colNames (copied first, so the table's own names may be given).
+// Returns 0, or 1 after reporting.
+int TabTable::init(int numCols, const char* const* colNames, const char* text, int maxRows,
+                   int owner) {
+    char* copy = owner && text ? const_cast<char*>(text) : copyText(text);
+    if (!copy) return error(noMemory);
+    if (numCols < 0) numCols = 0;
+    for (int i = 0; i < numCols; i++) {
+        if (!colNames || !colNames[i]) {
+            free(copy);
+            return fmt_error("missing name of column %d", i + 1);
+        }
+    }
+    char** names = copyArray(numCols, colNames);
+    if (numCols > 0 && !names) {
+        free(copy);
+        return error(noMemory);
+    }
+    clear();
+    buf_ = copy;
+    numRows_ = getNumLines(buf_, maxRows);
+    numCols_ = numCols;
+    colNames_ = names;
+    return fillTable(buf_);
+}
+
+// Finds the dashes line of buf_, takes the line above it as the heading and
+// counts the rows behind it. Sets dataStart to the first row (null when
+// there is no dashes line). Returns 0, or 1 after reporting.
+int TabTable::scanTable(int maxRows, char*& dataStart) {
+    dataStart = nullptr;
+    char* previous = nullptr;
+    for (char* line = buf_;;) {
+        char* newline = strchr(line, '\n');
+        if (!newline) return 0;
+        if (*line == '-') {
+            dataStart = newline + 1;
+            if (!previous) return 0;
+            if (splitHeading(previous)) return 1;
+            numRows_ = getNumLines(dataStart, maxRows);
+            return 0;
+        }
+        *newline = '\0';
+        previous = line;
+        line = newline + 1;
+    }
+}
+
+// Cuts the heading line at every separator into a new colNames_ array of
+// exactly as many names as there are fields. Returns 0, or 1 after
+// reporting.
+int TabTable::splitHeading(char* line) {
+    size_t count = 1;
+    for (const char* p = line; (p = strchr(p, sep_)); p++) count++;
+    if (count > INT32_MAX) return error("too many columns in table heading");
+    colNames_ = static_cast<char**>(malloc(count * sizeof(char*)));
+    if (!colNames_) return error(noMemory);
+    numCols_ = static_cast<int>(count);
+    return TabTable::splitList(line, colNames_);
+}
+
+// Returns the number of newline-ended lines of text, stopping before a line
+// that begins with "[EOD]" (which is cut off) and after maxRows lines when
+// maxRows > 0 (the text is cut there). Changes only the text.
+int TabTable::getNumLines(char* text, int maxRows) {
+    int count = 0;
+    for (char* line = text;;) {
+        char* newline = strchr(line, '\n');
+        if (!newline) return count;
+        if (maxRows > 0 && count == maxRows) {
+            *line = '\0';
+            return count;
+        }
+        if (isEndOfData(line)) {
+            *line = '\0';
+            return count;
+        }
+        count++;
+        line = newline + 1;
+    }
+}
+
+// Builds table_ and index_ from the numRows_ lines at text. A table
+// without columns has no rows. Returns 0, or 1 after reporting; after a
+// failure the table holds the rows read so far.
+int TabTable::fillTable(char* text) {
+    if (numCols_ == 0) numRows_ = 0;
+    if (numRows_ == 0) return 0;
+    size_t cells = static_cast<size_t>(numRows_) * static_cast<size_t>(numCols_);
+    bool tooLarge = cells > SIZE_MAX / sizeof(char*);
+    table_ = tooLarge ? nullptr : static_cast<char**>(allocateBlock(cells * sizeof(char*)));
+    index_ = static_cast<int*>(allocateBlock(static_cast<size_t>(numRows_) * sizeof(int)));
+    if (!table_ || !index_) {
+        free(table_);
+        free(index_);
+        table_ = nullptr;
+        index_ = nullptr;
+        numRows_ = 0;
+        return error(noMemory);
+    }
+    char* line = text;
+    for (int i = 0; i < numRows_; i++) {
+        index_[i] = i;
+        char* newline = line ? strchr(line, '\n') : nullptr;
+        int failed = !newline;
+        if (failed) {
+            fmt_error("expected %d rows, but found %d", numRows_, i);
+        } else {
+            *newline = '\0';
+            failed = splitList(line, table_ + static_cast<size_t>(i) * numCols_);
+        }
+        if (failed) {
+            numRows_ = storedRows_ = i;
+            return 1;
+        }
+        storedRows_ = i + 1;
+        line = newline + 1;
+    }
+    return 0;
+}
+
+// Cuts line at every separator into numCols_ trimmed cells; missing
+// fields get the empty cell, extra fields are left unread. Returns 0.
+int TabTable::splitList(char* line, char** cells) {
+    char* p = line;
+    for (int col = 0; col < numCols_; col++) {
+        char* start = p;
+        p = strchrnul(p, sep_);
+        if (!*p) {
+            cells[col] = trimField(start, p);
+            for (col++; col < numCols_; col++) cells[col] = emptyCell;
+            return 0;
+        }
+        *p = '\0';
+        cells[col] = trimField(start, p);
+        p++;
+    }
+    return 0;
+}
+
+// Reports a bad row or column number; returns 1.
+int TabTable::rangeError(const char* what, int index, int count) {
+    return fmt_error("%s index %d out of range (max %d)", what, index, count - 1);
+}
+
+// Returns 0 when (row, col) is a cell of the table, else 1 after
+// reporting the row first.
+int TabTable::checkTableIndex(int row, int col) const {
+    if (row < 0 || row >= numRows_) return rangeError("row", row, numRows_);
+    if (col < 0 || col >= numCols_) return rangeError("column", col, numCols_);
+    return 0;
+}
+
+int TabTable::checkRow(int row) const {
+    return row < 0 || row >= numRows_ ? rangeError("row", row, numRows_) : 0;
+}
+
+// Reports a cell that does not convert to the expected type; returns 1.
+int TabTable::tab_error(int row, int col, const char* expected, const char* found) const {
+    return fmt_error("error in tab table input: row %d, col %d, expected %s, but found '%s'",
+                     row + 1, col + 1, expected, found);
+}
+
+// Sets value to the cell of logical row `row`, column col (owned by the
+// table). Returns 0, or 1 after reporting a bad index.
+int TabTable::get(int row, int col, char*& value) const {
+    if (checkTableIndex(row, col)) return 1;
+    value = table_[static_cast<size_t>(index_[row]) * numCols_ + col];
+    return 0;
+}
+
+template <class T>
+int TabTable::getConverted(int row, int col, T& value, const char* word,
+                           int (*convert)(const char*, T&)) const {
+    char* cell;
+    if (get(row, col, cell)) return 1;
+    return convert(cell, value) ? 0 : tab_error(row, col, word, cell);
+}
+
+namespace {
+
+int readCellDouble(const char* text, double& value) { return readCellNumber(text, value); }
+
+// The first byte of the cell; never fails.
+int readCellChar(const char* text, char& value) {
+    value = *text;
+    return 1;
+}
+
+}  // namespace
+
+int TabTable::get(int row, int col, int& value) const {
+    return getConverted(row, col, value, "int", readCellInt);
+}
+
+int TabTable::get(int row, int col, double& value) const {
+    return getConverted(row, col, value, "double", readCellDouble);
+}
+
+int TabTable::get(int row, int col, float& value) const {
+    return getConverted(row, col, value, "float", readCellFloat);
+}
+
+int TabTable::get(int row, int col, short& value) const {
+    return getConverted(row, col, value, "short", readCellShort);
+}
+
+int TabTable::get(int row, int col, char& value) const {
+    return getConverted(row, col, value, "char", readCellChar);
+}
+
+template <class T>
+int TabTable::getByName(int row, const char* colName, T& value) const {
+    int col = inputColIndex(colName);
+    if (col < 0) return error("invalid result column: ", colName ? colName : "");
+    return TabTable::get(row, col, value);
+}
+
+int TabTable::get(int row, const char* colName, char*& value) const {
+    return getByName(row, colName, value);
+}
+
+int TabTable::get(int row, const char* colName, int& value) const {
+    return getByName(row, colName, value);
+}
+
+int TabTable::get(int row, const char* colName, double& value) const {
+    return getByName(row, colName, value);
+}
+
+int TabTable::get(int row, const char* colName, float& value) const {
+    return getByName(row, colName, value);
+}
+
+int TabTable::get(int row, const char* colName, short& value) const {
+    return getByName(row, colName, value);
+}
+
+int TabTable::get(int row, const char* colName, char& value) const {
+    return getByName(row, colName, value);
+}
+
+// Returns the first column named name, ignoring case, or -1.
+int TabTable::colIndex(const char* name) const {
+    if (!name) return -1;
+    for (int i = 0; i < numCols_; i++)
+        if (strcasecmp(colNames_[i], name) == 0) return i;
+    return -1;
+}
+
+// Returns the column a caller's name refers to; here colIndex.
+int TabTable::inputColIndex(const char* name) const { return colIndex(name); }
+
+// Returns the name of column col, or null when there is no such column.
+const char* TabTable::colName(int col) const {
+    return col < 0 || col >= numCols_ ? nullptr : colNames_[col];
+}
+
+int TabTable::hasCol(const char* name) const { return colIndex(name) >= 0; }
+
+// Shrinks the visible rows to n when 0 <= n < numRows_; returns 0.
+int TabTable::numRows(int n) {
+    if (n >= 0 && n < numRows_) numRows_ = n;
+    return 0;
+}
+
+// Writes the title line ("TabTable" when title is null); returns 0.
+int TabTable::printTableTop(std::ostream& out, const char* title) {
+    out << (title ? title : "TabTable") << '\n';
+    return 0;
+}
+
+// Writes the title, heading, dashes line and rows; "no data to save" for
+// a table without columns. Returns printRows' status.
+int TabTable::save(std::ostream& out) {
+    int n = numCols();
+    if (n == 0) return error("no data to save");
+    printTableTop(out, nullptr);
+    for (int i = 0; i < n; i++) {
+        const char* name = colName(i);
+        if (i) out << '\t';
+        out << (name ? name : "");
+    }
+    out << '\n';
+    for (int i = 0; i < n; i++) {
+        const char* name = colName(i);
+        if (i) out << '\t';
+        out << std::string(name ? strlen(name) : 0, '-');
+    }
+    out << '\n';
+    return printRows(out);
+}
+
+// Writes every visible row with the virtual printRow; returns 0, or 1 when
+// a row fails.
+int TabTable::printRows(std::ostream& out) const {
+    for (int i = 0; i < numRows_; i++)
+        if (printRow(out, i)) return 1;
+    return 0;
+}
+
+// Writes the cells of logical row `row`, tab-separated, and a newline.
+// Returns 0, or 1 after reporting a bad row.
+int TabTable::printRow(std::ostream& out, int row) const {
+    if (checkRow(row)) return 1;
+    char* const* cells = table_ + static_cast<size_t>(index_[row]) * numCols_;
+    for (int col = 0; col < numCols_; col++) {
+        if (col) out.put('\t');
+        out.write(cells[col], static_cast<std::streamsize>(strlen(cells[col])));
+    }
+    out.put('\n');
+    return 0;
+}
+
+// Opens fileName for reading. Returns 0, or 1 after reporting "can't open
+// file: <name>: <reason>".
+int TabTable::openForReading(const char* fileName, std::ifstream& in) {
+    if (!fileName) fileName = "";
+    struct stat info;
+    if (stat(fileName, &info) != 0) return sys_error("can't open file: ", fileName);
+    if (S_ISDIR(info.st_mode)) {
+        errno = EISDIR;
+        return sys_error("can't open file: ", fileName);
+    }
+    in.open(fileName, std::ios::in | std::ios::binary);
+    if (!in) return sys_error("can't open file: ", fileName);
+    return 0;
+}
+
+// Gathers the lines of in, each with a newline, up to and including the
+// first that begins with '-', and parses them into table (columns, no
+// rows). Lines may be of any length. Returns table.init's status.
+int TabTable::head(std::istream& in, TabTable& table) {
+    std::string text, line;
+    while (std::getline(in, line)) {
+        text += line;
+        text += '\n';
+        if (!line.empty() && line[0] == '-') break;
+    }
+    return table.init(text.c_str(), 0, 0);
+}
+
+int TabTable::head(const char* fileName, TabTable& table) {
+    std::ifstream in;
+    if (openForReading(fileName, in)) return 1;
+    return head(in, table);
+}

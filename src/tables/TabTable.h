@@ -1,0 +1,174 @@
+// TabTable: an in-memory tab-separated table.
+//
+// The text is one owned buffer, parsed in place: column names and cells are
+// pointers into it, cell (r, c) is table_[r * numCols_ + c], and logical row i
+// is stored row index_[i]. Text format, in reading order: any preamble lines;
+// the heading line (column names cut at the separator); the dashes line (the
+// first line that begins with '-'); data rows up to a line that begins with
+// "[EOD]" or the end of the text. Only lines ended by a newline count. Fields
+// are trimmed of isspace() white space; short rows get empty cells, extra
+// fields are dropped. Tables are always written with tabs.
+//
+// Operations return 0 on success and 1 after reporting the failure through
+// the error record; row and column lookups return -1 for absence.
+#pragma once
+
+#include <iosfwd>
+
+class TabTable {
+public:
+    // An empty table: no rows, no columns, status 0.
+    explicit TabTable(char sep = '\t');
+    // status() is init(text, maxRows, 0).
+    TabTable(const char* text, int maxRows = 0, char sep = '\t');
+    // status() is init(numCols, colNames, text, maxRows, 0).
+    TabTable(int numCols, const char* const* colNames, const char* text, int maxRows = 0,
+             char sep = '\t');
+    TabTable(const TabTable&) = delete;
+    TabTable& operator=(const TabTable&) = delete;
+
+protected:
+    // The virtual operations, in their slot order (subclasses override them).
+    virtual int scanTable(int maxRows, char*& dataStart);
+    virtual int splitList(char* line, char** cells);
+    virtual int tab_error(int row, int col, const char* expected, const char* found) const;
+    virtual int getNumLines(char* text, int maxRows);
+    virtual int fillTable(char* text);
+
+public:
+    virtual int search(std::istream& in, int numSearchCols, const char* const* searchCols,
+                       const char* const* minValues, const char* const* maxValues, int maxRows);
+    virtual int compareRow(const char* line, int numSearchCols, const char* const* searchCols,
+                           const char* const* minValues, const char* const* maxValues);
+    virtual int compareRow(char** cells, int numSearchCols, const char* const* searchCols,
+                           const char* const* minValues, const char* const* maxValues);
+    virtual int compareCol(const char* value, const char* minValue, const char* maxValue);
+    virtual int inputColIndex(const char* name) const;
+    virtual int checkTableIndex(int row, int col) const;
+    virtual int printTableTop(std::ostream& out, const char* title = nullptr);
+    virtual ~TabTable();
+    virtual int clear();
+    virtual int init(const char* text, int maxRows = 0, int owner = 0);
+    virtual int init(int numCols, const char* const* colNames, const char* text, int maxRows = 0,
+                     int owner = 0);
+
+    virtual int get(int row, int col, char*& value) const;
+    virtual int get(int row, int col, int& value) const;
+    virtual int get(int row, int col, double& value) const;
+    virtual int get(int row, int col, float& value) const;
+    virtual int get(int row, int col, short& value) const;
+    virtual int get(int row, int col, char& value) const;
+
+    virtual int get(int row, const char* colName, char*& value) const;
+    virtual int get(int row, const char* colName, int& value) const;
+    virtual int get(int row, const char* colName, double& value) const;
+    virtual int get(int row, const char* colName, float& value) const;
+    virtual int get(int row, const char* colName, short& value) const;
+    virtual int get(int row, const char* colName, char& value) const;
+
+    virtual int colIndex(const char* name) const;
+    virtual const char* colName(int col) const;
+    virtual int hasCol(const char* name) const;
+    virtual int compareHeadings(const TabTable& other);
+    virtual int compareRows(int row1, int row2);
+    virtual int save(const char* fileName);
+    virtual int save(std::ostream& out);
+    virtual int append(const char* fileName);
+    virtual int insert(const char* fileName, int col);
+    virtual int remove(const char* fileName, int col);
+    virtual int findRow(const char* line, int col);
+    virtual int sort(int numSortCols, const char* const* sortCols, int sortOrder = 1);
+
+    virtual int search(const TabTable& table, int numSearchCols, const char* const* searchCols,
+                       const char* const* minValues, const char* const* maxValues, int maxRows);
+    virtual int search(const TabTable& table, const char* colName, const char* value, int maxRows);
+    virtual int search(const TabTable& table, int col, const char* value, int maxRows);
+    virtual int search(const char* fileName, int numSearchCols, const char* const* searchCols,
+                       const char* const* minValues, const char* const* maxValues, int maxRows);
+    virtual int search(const char* fileName, const char* colName, const char* value, int maxRows);
+    virtual int search(const char* fileName, int col, const char* value, int maxRows);
+
+    virtual int printRows(std::ostream& out) const;
+    virtual int printRow(std::ostream& out, int row) const;
+
+    virtual int numRows() const { return numRows_; }
+    virtual int numRows(int n);
+    virtual int numCols() const { return numCols_; }
+    virtual char** colNames() const { return colNames_; }
+    virtual int status() const { return status_; }
+
+    // Gives table the columns of the header read from in: lines up to and
+    // including the first one that begins with '-'. Leaves in just behind
+    // that line. Returns table.init's status.
+    static int head(std::istream& in, TabTable& table);
+    // The same for a file; "can't open file: <name>" when it can't be read.
+    static int head(const char* fileName, TabTable& table);
+
+    // The test of logical row `row` of another table against the conditions
+    // (columns looked up in this table); 0 when every condition holds.
+    int compareRow(const TabTable& table, int row, int numSearchCols,
+                   const char* const* searchCols, const char* const* minValues,
+                   const char* const* maxValues);
+
+protected:
+    // Opens fileName for reading into in; returns 1 after reporting
+    // "can't open file: <name>: <reason>" (a directory counts as unreadable).
+    static int openForReading(const char* fileName, std::ifstream& in);
+    // Reports a bad row or column number with the text of checkTableIndex;
+    // returns 1.
+    static int rangeError(const char* what, int index, int count);
+
+    // Sort state shared by the whole class: only one sort runs at a time.
+    static int sortStatus_;
+    static int sortOrder_;
+    static int* sortColIndexes_;
+    static const char* const* sortCols_;
+    static int numSortCols_;
+
+    int numRows_ = 0;
+    int numCols_ = 0;
+    char** colNames_ = nullptr;
+    char* buf_ = nullptr;
+    char** table_ = nullptr;
+    int* index_ = nullptr;
+    char sep_;
+    int status_ = 0;
+
+private:
+    struct SearchPlan;
+    class PlanScope;
+
+    // Number of rows held in table_ and index_ (numRows_ may be smaller).
+    int storedRows_ = 0;
+    // The conditions of the search under way, read once (null otherwise).
+    SearchPlan* plan_ = nullptr;
+    // The file being searched, named in messages (null otherwise).
+    const char* sourceName_ = nullptr;
+
+    // Cuts the heading line into colNames_; returns 0, or 1 after reporting.
+    int splitHeading(char* line);
+    // Returns 0 when row is a visible row, else 1 after reporting.
+    int checkRow(int row) const;
+    // Reads the text cell with the virtual text get and converts it with
+    // convert; on failure returns tab_error's result, value unchanged.
+    template <class T>
+    int getConverted(int row, int col, T& value, const char* word,
+                     int (*convert)(const char*, T&)) const;
+    // The get by column name behind every type; "invalid result column: ".
+    template <class T>
+    int getByName(int row, const char* colName, T& value) const;
+    // Returns 0 when every condition holds for the cells that cellOf(col,
+    // cell) gives (it returns 1 when a cell can't be read), else 1.
+    template <class CellReader>
+    int testConditions(int numSearchCols, const char* const* searchCols,
+                       const char* const* minValues, const char* const* maxValues,
+                       CellReader cellOf);
+    // Rewrites fileName through its ".TMP" companion: the lines whose key
+    // in column col equals a row's key are replaced by that row (insert
+    // non-zero) or dropped. Returns 0, or 1 after reporting.
+    int editFile(const char* fileName, int col, int insertRows, const char* noDataMessage);
+};
+
+// Removes leading white space and overwrites trailing white space with
+// terminators; returns the first non-blank character of s.
+char* trim(char* s);

@@ -1,0 +1,98 @@
+// Helpers of the tab-table tests: scratch folders, files and cell dumps.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/ErrorRecord.h"
+#include "tables/TabTable.h"
+
+namespace tabletest {
+
+// A folder of its own under /tmp, removed with everything in it.
+class ScratchDir {
+public:
+    ScratchDir() {
+        char name[] = "/tmp/tables_test_XXXXXX";
+        path_ = mkdtemp(name) ? name : "";
+    }
+    ~ScratchDir() {
+        if (!path_.empty()) {
+            std::string command = "rm -rf '" + path_ + "'";
+            if (system(command.c_str()) != 0) ADD_FAILURE() << "could not remove " << path_;
+        }
+    }
+    // Returns the path of name inside the folder.
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+// Returns the whole content of a file ("" when it can't be read).
+inline std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Writes text as the whole content of a file.
+inline void writeFile(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+// Returns the path of a fixture in tests/data/tables.
+inline std::string fixture(const std::string& name) {
+    return std::string(CAT_TEST_DATA) + "/tables/" + name;
+}
+
+// Returns true when path names an existing file.
+inline bool exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+
+// Returns the column names joined by '|'.
+inline std::string columns(const TabTable& t) {
+    std::string out;
+    for (int c = 0; c < t.numCols(); c++) out += (c ? "|" : "") + std::string(t.colName(c));
+    return out;
+}
+
+// Returns the visible rows, cells joined by '|' and rows by ';'.
+inline std::string rows(const TabTable& t) {
+    std::string out;
+    for (int r = 0; r < t.numRows(); r++) {
+        if (r) out += ';';
+        for (int c = 0; c < t.numCols(); c++) {
+            char* cell = nullptr;
+            if (t.get(r, c, cell)) return "get failed: " + std::string(last_error());
+            out += (c ? "|" : "") + std::string(cell);
+        }
+    }
+    return out;
+}
+
+// Returns column col of the visible rows joined by ','.
+inline std::string column(const TabTable& t, int col) {
+    std::string out;
+    for (int r = 0; r < t.numRows(); r++) {
+        char* cell = nullptr;
+        if (t.get(r, col, cell)) return "get failed";
+        out += (r ? "," : "") + std::string(cell);
+    }
+    return out;
+}
+
+// Returns what save(ostream&) writes.
+inline std::string saved(TabTable& t) {
+    std::ostringstream out;
+    t.save(out);
+    return out.str();
+}
+
+}  // namespace tabletest
