@@ -33,7 +33,7 @@ std::string numberText(double v) {
 bool isJ2000(const Equinox& eq) { return !eq.besselian && eq.year == 2000.0; }
 
 // The Newcomb precession matrix between two Besselian epochs, after
-// Kinoshita (1975) as in SLALIB's sla_PREBN: R = Rz(-z) Ry(theta) Rz(-zeta).
+// Kinoshita (1975), angles in the Andoyer form: R = Rz(-z) Ry(theta) Rz(-zeta).
 void prebn(double bep0, double bep1, double r[3][3]) {
     double bigt = (bep0 - 1850.0) / 100.0;
     double t = (bep1 - bep0) / 100.0;
@@ -136,8 +136,8 @@ void precessFk5(double& ra, double& dec, double fromYear, double toYear) {
 }
 
 void eterms(double year, double e[3]) {
-    // SLALIB sla_ETRMS: eccentricity, mean obliquity and mean longitude of
-    // perihelion of the solar orbit, T in centuries from B1950.
+    // Eccentricity, mean obliquity and mean longitude of perihelion of the
+    // solar orbit (Explanatory Supplement, 1992), T in centuries from B1950.
     double t = (year - 1950.0) * 1.00002135903e-2;
     double ecc = 0.01673011 - (0.00004193 + 0.000000126 * t) * t;
     double eps0 = (84404.836 - (46.8495 + (0.00319 + 0.00181 * t) * t) * t) * AS2R;
@@ -152,7 +152,7 @@ void eterms(double year, double e[3]) {
 void precessFk4(double& ra, double& dec, double fromYear, double toYear) {
     if (fromYear == toYear) return;
     double a[3], v[3], w[3], r[3][3];
-    // Remove the E-terms of the old equinox (sla_SUBET).
+    // Remove the E-terms of the old equinox.
     eterms(fromYear, a);
     eraS2c(ra, dec, v);
     double f = 1.0 + eraPdp(v, a);
@@ -160,7 +160,7 @@ void precessFk4(double& ra, double& dec, double fromYear, double toYear) {
     // Precess.
     prebn(fromYear, toYear, r);
     eraRxp(r, v, w);
-    // Add the E-terms of the new equinox (sla_ADDET).
+    // Add the E-terms of the new equinox.
     double n = eraPm(w);
     for (int i = 0; i < 3; ++i) w[i] /= n;
     eterms(toYear, a);

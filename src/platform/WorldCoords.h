@@ -17,7 +17,7 @@
 // back with eraFk54z, both at epoch B1950.0, which assume zero proper motion
 // in FK5 (the pair agrees there and back to well under a microarcsecond).
 // Other Besselian equinoxes are first precessed in FK4 to B1950 with the
-// Newcomb precession (the Kinoshita/Andoyer angles, as SLALIB's sla_PREBN),
+// Newcomb precession (Kinoshita's angles in the Andoyer form),
 // removing the E-terms of aberration of the old equinox before and adding
 // those of the new one after.
 //
@@ -65,7 +65,7 @@ void precessFk5(double& ra, double& dec, double fromYear, double toYear);
 // (Newcomb), the E-terms removed before and restored after.
 void precessFk4(double& ra, double& dec, double fromYear, double toYear);
 
-// The E-terms of aberration for a Besselian equinox (as SLALIB sla_ETRMS).
+// The E-terms of aberration for a Besselian equinox.
 void eterms(double year, double e[3]);
 
 // From the given equinox to FK5 J2000 and back; ra in [0, 2pi).

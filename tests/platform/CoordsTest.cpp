@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
 #include <erfa.h>
 
 #include <algorithm>
@@ -23,17 +22,6 @@ constexpr double PI = 3.14159265358979323846;
 constexpr double D2R = PI / 180.0;
 constexpr double R2D = 180.0 / PI;
 constexpr double MAS = PI / (180.0 * 3600.0 * 1000.0);  // one milliarcsecond in radians
-
-// ERFA is linked into libcat, not into this program: its functions are
-// looked up at run time (the library is loaded with libcat). Separations
-// and angle folding in these tests are computed here, independently.
-template <typename F>
-F lookup(const char* name) {
-    void* p = dlsym(RTLD_DEFAULT, name);
-    if (!p) ADD_FAILURE() << "symbol not found: " << name;
-    return reinterpret_cast<F>(p);
-}
-#define LIB(fn) (lookup<decltype(&fn)>(#fn))
 
 // Angle folded into [0, 2pi) and into [-pi, pi).
 double anp(double a) {
@@ -566,7 +554,7 @@ TEST(WorldCoordsFK4, AgreesWithRigorousFk524) {
     const double stars[][2] = {{10.0, 20.0}, {150.0, -60.0}, {359.5, 85.0}, {270.0, -29.0}, {45.0, 0.0}};
     for (auto& s : stars) {
         double r1950, d1950, dr, dd, p, v;
-        LIB(eraFk524)(s[0] * D2R, s[1] * D2R, 0.0, 0.0, 0.0, 0.0, &r1950, &d1950, &dr, &dd, &p, &v);
+        eraFk524(s[0] * D2R, s[1] * D2R, 0.0, 0.0, 0.0, 0.0, &r1950, &d1950, &dr, &dd, &p, &v);
         WorldCoords w(r1950 * R2D, d1950 * R2D, 1950.0);
         ASSERT_EQ(w.status(), 0);
         EXPECT_LT(sepMas(w.ra_deg(), w.dec_deg(), s[0], s[1]), 1.0);
