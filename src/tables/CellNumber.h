@@ -32,6 +32,6 @@ int readCellFloat(const char* text, float& value);
 uint64_t cellSortKey(const char* cell);
 constexpr int textKeyBytes = 6;
 
-// Returns true when key is a text key whose text goes on past its
-// textKeyBytes bytes.
+// Returns true when key is a text key that may not hold its whole text
+// (the text has textKeyBytes bytes or more).
 bool textContinues(uint64_t key);
