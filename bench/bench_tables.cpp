@@ -7,6 +7,7 @@
 #include <malloc.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>

@@ -29,6 +29,11 @@ public:
 
 protected:
     // The virtual operations, in their slot order (subclasses override them).
+    // Parsing: scanTable finds the heading and dashes line of buf_ and sets
+    // dataStart to the first row; splitList cuts one line into numCols_
+    // trimmed cells; tab_error reports a cell of the wrong type; getNumLines
+    // counts (and cuts) the rows of a text; fillTable builds table_ and
+    // index_. Each returns 0, or 1 after reporting (getNumLines: the count).
     virtual int scanTable(int maxRows, char*& dataStart);
     virtual int splitList(char* line, char** cells);
     virtual int tab_error(int row, int col, const char* expected, const char* found) const;
@@ -36,22 +41,36 @@ protected:
     virtual int fillTable(char* text);
 
 public:
+    // Replaces the rows with the remaining lines of in (positioned behind
+    // the dashes line) that satisfy the conditions; at most maxRows.
     virtual int search(std::istream& in, int numSearchCols, const char* const* searchCols,
                        const char* const* minValues, const char* const* maxValues, int maxRows);
+    // The condition tests: 0 when the line (cut into cells), the cells or
+    // the value satisfy the conditions or bounds, else 1.
     virtual int compareRow(const char* line, int numSearchCols, const char* const* searchCols,
                            const char* const* minValues, const char* const* maxValues);
     virtual int compareRow(char** cells, int numSearchCols, const char* const* searchCols,
                            const char* const* minValues, const char* const* maxValues);
     virtual int compareCol(const char* value, const char* minValue, const char* maxValue);
+    // The column that a caller's name refers to (colIndex here), or -1.
     virtual int inputColIndex(const char* name) const;
+    // 0 when (row, col) is a cell, else 1 after reporting the bad index.
     virtual int checkTableIndex(int row, int col) const;
+    // Writes the title line ("TabTable" when null); returns 0.
     virtual int printTableTop(std::ostream& out, const char* title = nullptr);
     virtual ~TabTable();
+    // Frees everything and empties the table (keeps status and separator).
     virtual int clear();
+    // Fills the table from a whole table text, or (second form) from data
+    // rows with the given column names; owner non-zero hands over text,
+    // which must come from malloc. Return 0, or 1 after reporting.
     virtual int init(const char* text, int maxRows = 0, int owner = 0);
     virtual int init(int numCols, const char* const* colNames, const char* text, int maxRows = 0,
                      int owner = 0);
 
+    // Cell reads by logical row and column number or name: the text (owned
+    // by the table) or the value converted as sscanf does; 0, or 1 after
+    // reporting, value unchanged.
     virtual int get(int row, int col, char*& value) const;
     virtual int get(int row, int col, int& value) const;
     virtual int get(int row, int col, double& value) const;
@@ -66,18 +85,33 @@ public:
     virtual int get(int row, const char* colName, short& value) const;
     virtual int get(int row, const char* colName, char& value) const;
 
+    // Column lookups: the first column named name ignoring case (or -1),
+    // the name of a column (or null), 1 when the column exists.
     virtual int colIndex(const char* name) const;
     virtual const char* colName(int col) const;
     virtual int hasCol(const char* name) const;
+    // 0 when other has the same column names in the same order, else 1.
     virtual int compareHeadings(const TabTable& other);
+    // The order of two stored rows by the sort columns, times sortOrder_.
     virtual int compareRows(int row1, int row2);
+    // Writing: the whole table to a file or stream; the rows appended to a
+    // table file; rows inserted into or removed from a table file by the
+    // key in column col. Return 0, or 1 after reporting.
     virtual int save(const char* fileName);
     virtual int save(std::ostream& out);
     virtual int append(const char* fileName);
     virtual int insert(const char* fileName, int col);
     virtual int remove(const char* fileName, int col);
+    // The stored row whose cell in column col equals field col of line, -1
+    // when none.
     virtual int findRow(const char* line, int col);
+    // Orders the visible rows by the named columns; returns sortStatus_.
     virtual int sort(int numSortCols, const char* const* sortCols, int sortOrder = 1);
+
+    // Searches replacing this table's rows (the by-number forms and the file
+    // forms also set the columns): by condition arrays, by one column name
+    // and value, by one column number and value. Return 0, or 1 after
+    // reporting; maxRows below 1 gives no rows.
 
     virtual int search(const TabTable& table, int numSearchCols, const char* const* searchCols,
                        const char* const* minValues, const char* const* maxValues, int maxRows);
@@ -88,9 +122,12 @@ public:
     virtual int search(const char* fileName, const char* colName, const char* value, int maxRows);
     virtual int search(const char* fileName, int col, const char* value, int maxRows);
 
+    // Write the visible rows, or one logical row, tab-separated; 0, or 1
+    // for a bad row.
     virtual int printRows(std::ostream& out) const;
     virtual int printRow(std::ostream& out, int row) const;
 
+    // numRows(n) shrinks the visible rows to n when 0 <= n < numRows().
     virtual int numRows() const { return numRows_; }
     virtual int numRows(int n);
     virtual int numCols() const { return numCols_; }

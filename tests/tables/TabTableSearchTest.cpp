@@ -198,16 +198,13 @@ TEST(TabTableSearch, Errors) {
     ScratchDir dir;
     std::string missing = dir.file("missing.tab");
     TabTable t, empty;
-    struct {
-        int status;
-        const char* message;
-    } results[] = {
-        {t.search(missing.c_str(), 0, nullptr, nullptr, nullptr, 5), nullptr},
-        {t.search(missing.c_str(), "id", "x", 5), nullptr},
-        {t.search(missing.c_str(), 0, "x", 5), nullptr},
-    };
-    for (const auto& r : results) EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(last_error(), "can't open file: " + missing + ": No such file or directory");
+    std::string noFile = "can't open file: " + missing + ": No such file or directory";
+    EXPECT_EQ(t.search(missing.c_str(), 0, nullptr, nullptr, nullptr, 5), 1);
+    EXPECT_EQ(last_error(), noFile);
+    EXPECT_EQ(t.search(missing.c_str(), "id", "x", 5), 1);
+    EXPECT_EQ(last_error(), noFile);
+    EXPECT_EQ(t.search(missing.c_str(), 0, "x", 5), 1);
+    EXPECT_EQ(last_error(), noFile);
 
     EXPECT_EQ(t.search(empty, 0, "x", 5), 1);
     EXPECT_STREQ(last_error(), "table contains no columns");
