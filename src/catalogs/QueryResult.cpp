@@ -1,0 +1,813 @@
+// QueryResult: tab tables bound to a catalog entry, and queries over them.
+#include "catalogs/QueryResult.h"
+
+#include <erfa.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <istream>
+#include <new>
+#include <ostream>
+#include <streambuf>
+#include <vector>
+
+#include "config/CatalogInfo.h"
+#include "config/CatalogInfoEntry.h"
+#include "platform/ErrorRecord.h"
+#include "platform/HMS.h"
+#include "tables/CellNumber.h"
+
+// ---------------------------------------------------------------------------
+// The shared default entry: made when the library is loaded, never released.
+
+namespace {
+
+CatalogInfoEntry* sharedDefaultEntry() {
+    static CatalogInfoEntry* const entry = new CatalogInfoEntry();
+    return entry;
+}
+
+[[maybe_unused]] CatalogInfoEntry* const defaultEntryAtLoad = sharedDefaultEntry();
+
+}  // namespace
+
+CatalogInfoEntry* QueryResult::defaultEntry() { return sharedDefaultEntry(); }
+
+// ---------------------------------------------------------------------------
+// Helpers: stream buffers, the cell reader and the distance.
+
+namespace {
+
+// The constants of WorldCoords (the same expressions, so the same values).
+constexpr double PI = 3.14159265358979323846;
+constexpr double D2R = PI / 180.0;
+constexpr double R2D = 180.0 / PI;
+
+// Margin, in the cosine of the distance, between a row that a cheap test on
+// unit vectors may decide and one that needs the exact distance. Rounding
+// errors of the cheap test are below 1e-14.
+constexpr double COS_MARGIN = 1e-12;
+// Radii (arcminutes) above which every row is decided exactly: cosines of
+// angles near 180 degrees can't tell angles apart.
+constexpr double MAX_CHEAP_RADIUS = 10000.0;
+
+// An output buffer that collects text in one block from malloc.
+class TextBuffer : public std::streambuf {
+public:
+    TextBuffer() = default;
+    TextBuffer(const TextBuffer&) = delete;
+    TextBuffer& operator=(const TextBuffer&) = delete;
+    ~TextBuffer() override { free(base_); }
+
+    // The text collected (terminated, owned by the caller, null when memory
+    // ran out); the buffer is empty afterwards.
+    char* release() {
+        size_t used = this->used();
+        if (failed_ || !reserve(used + 1)) {
+            free(base_);
+            base_ = nullptr;
+            cap_ = 0;
+            setp(nullptr, nullptr);
+            return nullptr;
+        }
+        base_[used] = '\0';
+        char* text = base_;
+        base_ = nullptr;
+        cap_ = 0;
+        setp(nullptr, nullptr);
+        return text;
+    }
+
+protected:
+    int_type overflow(int_type c) override {
+        if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+        if (!reserve(used() + 1)) return traits_type::eof();
+        *pptr() = traits_type::to_char_type(c);
+        pbump(1);
+        return c;
+    }
+
+    std::streamsize xsputn(const char* s, std::streamsize count) override {
+        if (count <= 0) return 0;
+        size_t n = static_cast<size_t>(count);
+        if (static_cast<size_t>(epptr() - pptr()) < n && !reserve(used() + n)) return 0;
+        memcpy(pptr(), s, n);
+        advance(n);
+        return count;
+    }
+
+private:
+    size_t used() const { return static_cast<size_t>(pptr() - pbase()); }
+
+    void advance(size_t n) {
+        while (n > 0) {
+            int step = n > size_t(INT_MAX) ? INT_MAX : static_cast<int>(n);
+            pbump(step);
+            n -= static_cast<size_t>(step);
+        }
+    }
+
+    bool reserve(size_t need) {
+        if (need <= cap_) return true;
+        size_t used = this->used();
+        size_t cap = std::max({cap_ * 2, need, size_t(1) << 16});
+        char* block = static_cast<char*>(realloc(base_, cap));
+        if (!block) {
+            failed_ = true;
+            return false;
+        }
+        base_ = block;
+        cap_ = cap;
+        setp(block, block + cap);
+        advance(used);
+        return true;
+    }
+
+    char* base_ = nullptr;
+    size_t cap_ = 0;
+    bool failed_ = false;
+};
+
+// An input buffer over a text that is not copied.
+class TextReader : public std::streambuf {
+public:
+    TextReader(const char* begin, const char* end) {
+        char* b = const_cast<char*>(begin);
+        setg(b, b, const_cast<char*>(end));
+    }
+};
+
+// The end of a table text's header: just behind the first line that begins
+// with '-' (a line short enough for the configuration reader to see it),
+// else the end of the text.
+const char* headerEnd(const char* text) {
+    for (const char* line = text;;) {
+        const char* newline = strchr(line, '\n');
+        if (*line == '-') {
+            const char* end = newline ? newline + 1 : line + strlen(line);
+            if (end - line < 1024) return end;
+        }
+        if (!newline) return line + strlen(line);
+        line = newline + 1;
+    }
+}
+
+inline bool isDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
+inline bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+// Exact powers of ten (all representable).
+constexpr double POW10[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+/*
+ * scanValue --
+ *   HMS::scan without allocating: the same accept/reject and the same value.
+ *   A field of up to 15 digits is m / 10^k with m and 10^k exact doubles, so
+ *   the one division gives the correctly rounded value, as strtod does; any
+ *   other number (more digits, an exponent) is left to HMS::scan itself.
+ */
+int scanValue(const char* text, double& value, int& nfields) {
+    if (!text) return 1;
+    const char* p = text;
+    while (isBlank(*p)) ++p;
+    bool negative = false;
+    if (*p == '+' || *p == '-') {
+        negative = *p == '-';
+        ++p;
+    }
+    double fields[3] = {0.0, 0.0, 0.0};
+    int n = 0;
+    bool lastHadPoint = false;
+    for (;;) {
+        if (n == 3) return 1;
+        if (lastHadPoint) return 1;
+        uint64_t m = 0;
+        int digits = 0, decimals = 0;
+        bool point = false;
+        while (isDigit(*p)) {
+            m = m * 10 + static_cast<uint64_t>(*p++ - '0');
+            ++digits;
+        }
+        if (*p == '.') {
+            point = true;
+            ++p;
+            while (isDigit(*p)) {
+                m = m * 10 + static_cast<uint64_t>(*p++ - '0');
+                ++digits;
+                ++decimals;
+            }
+        }
+        if (digits == 0) return 1;
+        if (digits > 15 || (n == 0 && (*p == 'e' || *p == 'E')))
+            return HMS::scan(text, value, nfields);
+        fields[n++] = decimals ? static_cast<double>(m) / POW10[decimals] : static_cast<double>(m);
+        lastHadPoint = point;
+        const char* q = p;
+        while (isBlank(*q)) ++q;
+        if (*q == ':') {
+            ++q;
+            while (isBlank(*q)) ++q;
+            p = q;
+            continue;
+        }
+        if (*q == '\0') break;
+        if (q == p) return 1;
+        p = q;
+    }
+    if (n >= 2 && fields[1] >= 60.0) return 1;
+    if (n == 3 && fields[2] >= 60.0) return 1;
+    double v = fields[0] + fields[1] / 60.0 + fields[2] / 3600.0;
+    if (!std::isfinite(v)) return 1;
+    value = negative ? -v : v;
+    nfields = n;
+    return 0;
+}
+
+// How row positions are read: the entry's equinox, prepared once.
+struct Reading {
+    double equinox = 2000.0;
+    Equinox eq;
+    bool valid = true;   // the equinox is one WorldCoords accepts
+    bool j2000 = true;   // no conversion
+    bool julian = false; // an IAU 1976 precession with the matrix below
+    double pm[3][3] = {};
+
+    explicit Reading(double year) : equinox(year) {
+        Equinox e;
+        // Checked as equinoxFromNumber does, without reporting.
+        if (!(year >= 1000.0 && year <= 3000.0)) {
+            valid = false;
+            return;
+        }
+        e.year = year;
+        e.besselian = year < 1984.0;
+        eq = e;
+        j2000 = !e.besselian && e.year == 2000.0;
+        if (!j2000 && !e.besselian) {
+            julian = true;
+            double d1, d2;
+            eraEpj2jd(year, &d1, &d2);
+            eraPmat76(d1, d2, pm);
+        }
+    }
+};
+
+/*
+ * readCells --
+ *   The position WorldCoords(ra, dec, equinox, 1) builds, as the J2000
+ *   values it would hold: the same checks in the same order and the same
+ *   arithmetic (WorldCoords::build and set, coords::toJ2000). Returns 0, or
+ *   1 where WorldCoords fails. Reports nothing.
+ */
+int readCells(const char* ra, const char* dec, const Reading& r, double& raHours,
+              double& decDeg) {
+    double raVal = 0.0, decVal = 0.0;
+    int nf = 0;
+    if (scanValue(ra, raVal, nf)) return 1;
+    double hours = raVal;
+    if (nf == 1) {  // degrees flag 1: a plain number is degrees
+        if (!(raVal >= 0.0 && raVal < 360.0)) return 1;
+        hours = raVal / 15.0;
+    } else if (!(raVal >= 0.0 && raVal < 24.0)) {
+        return 1;
+    }
+    if (scanValue(dec, decVal, nf) || !(decVal >= -90.0 && decVal <= 90.0)) return 1;
+    if (!r.valid) return 1;
+    hours = hours + 0.0;
+    decVal = decVal + 0.0;
+    if (r.j2000) {
+        raHours = hours + 0.0;
+        decDeg = decVal + 0.0;
+        return 0;
+    }
+    double a = hours * 15.0 * D2R, d = decVal * D2R;
+    if (r.julian) {  // coords::precessFk5(a, d, year, 2000) with the matrix made once
+        double p[3], q[3];
+        eraS2c(a, d, p);
+        eraTrxp(const_cast<double(*)[3]>(r.pm), p, q);
+        eraC2s(q, &a, &d);
+        a = eraAnp(a);
+    } else {
+        coords::toJ2000(a, d, r.eq);
+    }
+    double h = eraAnp(a) * R2D / 15.0;
+    if (h >= 24.0) h -= 24.0;
+    raHours = h;
+    decDeg = d * R2D;
+    return 0;
+}
+
+// The unit vector of a J2000 position (hours, degrees).
+inline void unitVector(double raHours, double decDeg, double* v) {
+    double sa, ca, sd, cd;
+    sincos(raHours * 15.0 * D2R, &sa, &ca);
+    sincos(decDeg * D2R, &sd, &cd);
+    v[0] = cd * ca;
+    v[1] = cd * sa;
+    v[2] = sd;
+}
+
+}  // namespace
+
+int QueryResult::readWorldCells(const char* ra, const char* dec, double equinox,
+                                double& raHours, double& decDeg) {
+    Reading reading(equinox);
+    return readCells(ra, dec, reading, raHours, decDeg);
+}
+
+// ---------------------------------------------------------------------------
+// Cached positions and search plans.
+
+// Positions of the stored rows of a table, read one way.
+struct QueryResult::PositionCache {
+    enum State : uint8_t { UNREAD = 0, VALID = 1, INVALID = 2 };
+    int kind;  // 1 world (unit vectors), 2 image (x, y)
+    int col1, col2;
+    double equinox;
+    int rows = 0;                      // stored rows covered
+    std::unique_ptr<uint8_t[]> state;  // State of each stored row
+    std::unique_ptr<double[]> values;  // three per stored row
+};
+
+// What a search needs of the query, prepared once.
+struct QueryResult::SearchPlan {
+    const AstroQuery* query = nullptr;
+    const TabTable* table = nullptr;
+    int magCol = -1;
+    const int* searchColIndexes = nullptr;
+    bool inSearch = false;  // rows are valid rows of table
+
+    bool magTest = false;
+    double mag1 = 0.0, mag2 = 0.0;
+
+    int kind = 0;  // radius test: 0 none, 1 world, 2 image
+    int col1 = -1, col2 = -1;
+    Reading reading{2000.0};
+    double r1 = 0.0, r2 = 0.0;
+    bool centreUsable = false;  // a centre of the entry's kind, not null
+    bool exactOnly = true;      // decide every row with the exact distance
+    double ca = 0.0, cd = 0.0;  // world centre, radians, as WorldCoords::dist
+    double cv[3] = {0.0, 0.0, 0.0};
+    ImageCoords centreImage;
+    double outerLo = 0.0, outerHi = 0.0, innerLo = 0.0, innerHi = 0.0;
+
+    const QueryResult* source = nullptr;
+    PositionCache* cache = nullptr;
+
+    struct Condition {
+        const char* lo;
+        const char* hi;
+        bool numericBounds;
+        double loValue, hiValue;
+        mutable bool dead;  // the column can't be read in any row
+    };
+    std::vector<Condition> conditions;
+};
+
+namespace {
+
+// Sets a plan pointer for a scope.
+template <class T>
+class CurrentPlan {
+public:
+    CurrentPlan(T*& slot, T* plan) : slot_(slot) { slot_ = plan; }
+    ~CurrentPlan() { slot_ = nullptr; }
+    CurrentPlan(const CurrentPlan&) = delete;
+    CurrentPlan& operator=(const CurrentPlan&) = delete;
+
+private:
+    T*& slot_;
+};
+
+}  // namespace
+
+void QueryResult::dropPositions() { positions_.reset(); }
+
+QueryResult::PositionCache* QueryResult::positionsFor(int kind, int col1, int col2,
+                                                      double equinox) const {
+    if (numRows_ <= 0 || !index_) return nullptr;
+    PositionCache* c = positions_.get();
+    if (c && c->kind == kind && c->col1 == col1 && c->col2 == col2 && c->equinox == equinox)
+        return c;
+    positions_.reset();
+    int rows = 0;
+    for (int i = 0; i < numRows_; i++) rows = std::max(rows, index_[i] + 1);
+    std::unique_ptr<PositionCache> made(new (std::nothrow) PositionCache);
+    if (!made) return nullptr;
+    made->kind = kind;
+    made->col1 = col1;
+    made->col2 = col2;
+    made->equinox = equinox;
+    made->rows = rows;
+    made->state.reset(new (std::nothrow) uint8_t[size_t(rows)]());
+    made->values.reset(new (std::nothrow) double[size_t(rows) * 3]);
+    if (!made->state || !made->values) return nullptr;
+    positions_ = std::move(made);
+    return positions_.get();
+}
+
+void QueryResult::prepare(SearchPlan& p, const TabTable& table, const AstroQuery& q, int magCol,
+                          const int* searchColIndexes, bool inSearch) const {
+    p.query = &q;
+    p.table = &table;
+    p.magCol = magCol;
+    p.searchColIndexes = searchColIndexes;
+    p.inSearch = inSearch;
+
+    p.mag1 = q.mag1();
+    p.mag2 = q.mag2();
+    p.magTest = magCol != -1 && !(p.mag1 == 0.0 && p.mag2 == 0.0);
+
+    // Radius: the entry's own columns and equinox, world preferred.
+    p.kind = 0;
+    if (!(q.radius1() == 0.0 && q.radius2() == 0.0)) {
+        if (entry_->isWcs())
+            p.kind = 1;
+        else if (entry_->isPix())
+            p.kind = 2;
+    }
+    if (p.kind) {
+        p.r1 = q.radius1();
+        p.r2 = q.radius2();
+        const WorldOrImageCoords& centre = q.pos();
+        if (p.kind == 1) {
+            p.col1 = entry_->ra_col();
+            p.col2 = entry_->dec_col();
+            p.reading = Reading(entry_->equinox());
+            p.centreUsable = centre.isWcs() && !centre.wc().isNull();
+            if (p.centreUsable) {
+                p.ca = centre.wc().ra().val() * 15.0 * D2R;
+                p.cd = centre.wc().dec().val() * D2R;
+                unitVector(centre.wc().ra().val(), centre.wc().dec().val(), p.cv);
+            }
+            p.exactOnly = !p.centreUsable ||
+                          !(p.r1 <= MAX_CHEAP_RADIUS && p.r2 <= MAX_CHEAP_RADIUS && p.r1 >= 0.0);
+            if (!p.exactOnly) {
+                double cos2 = std::cos(p.r2 / 60.0 * D2R);
+                p.outerLo = cos2 - COS_MARGIN;
+                p.outerHi = cos2 + COS_MARGIN;
+                double cos1 = std::cos(p.r1 / 60.0 * D2R);
+                p.innerLo = cos1 - COS_MARGIN;
+                p.innerHi = cos1 + COS_MARGIN;
+            }
+        } else {
+            p.col1 = entry_->x_col();
+            p.col2 = entry_->y_col();
+            p.centreUsable = !centre.isWcs() && !centre.ic().isNull();
+            if (p.centreUsable) p.centreImage = centre.ic();
+        }
+        p.source = dynamic_cast<const QueryResult*>(&table);
+        p.cache = p.source ? p.source->positionsFor(p.kind, p.col1, p.col2,
+                                                    p.kind == 1 ? p.reading.equinox : 0.0)
+                           : nullptr;
+    }
+
+    // Conditions: their bounds read once.
+    int n = std::max(q.numSearchCols(), 0);
+    p.conditions.clear();
+    p.conditions.reserve(size_t(n));
+    for (int i = 0; i < n; i++) {
+        SearchPlan::Condition c{};
+        c.lo = q.minValues() ? q.minValues()[i] : nullptr;
+        c.hi = q.maxValues() ? q.maxValues()[i] : nullptr;
+        bool loNumber = c.lo && readCellNumber(c.lo, c.loValue);
+        bool hiNumber = c.hi && readCellNumber(c.hi, c.hiValue);
+        c.numericBounds = (!c.lo || loNumber) && (!c.hi || hiNumber);
+        c.dead = false;
+        p.conditions.push_back(c);
+    }
+}
+
+namespace {
+
+// Reads the world position of logical row `row` of table as getPos does:
+// the cell texts through the virtual get, then WorldCoords' rules. Returns
+// 0, or 1 after the reason was reported.
+int readWorldRow(const Reading& reading, int col1, int col2, const TabTable& table, int row,
+                 double& raHours, double& decDeg) {
+    char* ra;
+    char* dec;
+    if (table.get(row, col1, ra) || table.get(row, col2, dec)) return 1;
+    if (readCells(ra, dec, reading, raHours, decDeg) == 0) return 0;
+    WorldCoords wc(ra, dec, reading.equinox, 1);  // reports why
+    if (wc.status() || wc.isNull()) return 1;
+    raHours = wc.ra().val();
+    decDeg = wc.dec().val();
+    return 0;
+}
+
+// The image position of row `row` as getPos reads it (the virtual double
+// get). Returns 0, or 1 after reporting.
+int readImageRow(int col1, int col2, const TabTable& table, int row, double& x, double& y) {
+    if (table.get(row, col1, x) || table.get(row, col2, y)) return 1;
+    ImageCoords ic(x, y);  // reports a value that is no position
+    return ic.status() != 0;
+}
+
+}  // namespace
+
+int QueryResult::radiusFails(const SearchPlan& p, const TabTable& table, int row) const {
+    PositionCache* cache = p.cache;
+    double* cached = nullptr;
+    uint8_t* state = nullptr;
+    if (cache && row >= 0 && row < p.source->numRows_) {
+        int stored = p.source->index_[row];
+        if (stored >= 0 && stored < cache->rows) {
+            cached = cache->values.get() + size_t(stored) * 3;
+            state = cache->state.get() + stored;
+            if (*state == PositionCache::INVALID) return 1;
+        }
+    }
+
+    if (p.kind == 2) {
+        double x, y;
+        if (state && *state == PositionCache::VALID) {
+            x = cached[0];
+            y = cached[1];
+        } else {
+            if (readImageRow(p.col1, p.col2, table, row, x, y)) {
+                if (state) *state = PositionCache::INVALID;
+                return 1;
+            }
+            if (state) {
+                cached[0] = x;
+                cached[1] = y;
+                *state = PositionCache::VALID;
+            }
+        }
+        double d = p.centreUsable ? p.centreImage.dist(ImageCoords(x, y)) : IMAGE_COORD_NULL;
+        return d < p.r1 || d > p.r2;
+    }
+
+    double raHours = 0.0, decDeg = 0.0;
+    bool haveValues = false;
+    double local[3];
+    const double* v = local;
+    if (state && *state == PositionCache::VALID) {
+        v = cached;
+    } else {
+        if (readWorldRow(p.reading, p.col1, p.col2, table, row, raHours, decDeg)) {
+            if (state) *state = PositionCache::INVALID;
+            return 1;
+        }
+        haveValues = true;
+        if (state) {
+            unitVector(raHours, decDeg, cached);
+            *state = PositionCache::VALID;
+            v = cached;
+        } else if (!p.exactOnly) {
+            unitVector(raHours, decDeg, local);
+        }
+    }
+    if (!p.exactOnly) {
+        double dot = p.cv[0] * v[0] + p.cv[1] * v[1] + p.cv[2] * v[2];
+        if (dot < p.outerLo) return 1;                   // beyond the outer radius
+        if (p.r1 > 0.0 && dot > p.innerHi) return 1;     // within the inner radius
+        if (dot > p.outerHi && (p.r1 <= 0.0 || dot < p.innerLo)) return 0;
+    }
+    // Near a bound (or no cheap test): the exact distance of WorldCoords::dist.
+    if (!haveValues && readWorldRow(p.reading, p.col1, p.col2, table, row, raHours, decDeg))
+        return 1;
+    double d = p.centreUsable
+                   ? eraSeps(p.ca, p.cd, raHours * 15.0 * D2R, decDeg * D2R) * R2D * 60.0
+                   : WCS_NULL;
+    return d < p.r1 || d > p.r2;
+}
+
+int QueryResult::testRow(const SearchPlan& p, const TabTable& table, int row,
+                         const int* searchColIndexes) const {
+    // 1. Magnitude.
+    if (p.magTest) {
+        double mag;
+        if (table.get(row, p.magCol, mag)) return 1;
+        if (mag < p.mag1 || mag > p.mag2) return 1;
+    }
+    // 2. Radius.
+    if (p.kind && radiusFails(p, table, row)) return 1;
+    // 3. Conditions.
+    const int n = static_cast<int>(p.conditions.size());
+    for (int i = 0; i < n; i++) {
+        const SearchPlan::Condition& c = p.conditions[size_t(i)];
+        if (c.dead) return 1;
+        int col = searchColIndexes ? searchColIndexes[i] : -1;
+        char* cell;
+        if (table.get(row, col, cell)) {
+            // In a search the row is valid: the column is wrong for every row.
+            if (p.inSearch && (col < 0 || col >= table.numCols())) c.dead = true;
+            return 1;
+        }
+        double value;
+        if (c.numericBounds && readCellNumber(cell, value)) {
+            if ((c.lo && value < c.loValue) || (c.hi && value > c.hiValue)) return 1;
+        } else if ((c.lo && strcmp(cell, c.lo) < 0) || (c.hi && strcmp(cell, c.hi) > 0)) {
+            return 1;
+        }
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Construction, binding, accessors.
+
+QueryResult::QueryResult() : TabTable('\t'), entry_(defaultEntry()) {}
+
+QueryResult::QueryResult(const char* text) : TabTable(text, 0, '\t'), entry_(defaultEntry()) {}
+
+QueryResult::QueryResult(int numCols, const char* const* colNames, const char* text)
+    : TabTable(numCols, colNames, text, 0, '\t'), entry_(defaultEntry()) {}
+
+QueryResult::~QueryResult() = default;
+
+void QueryResult::entry(CatalogInfoEntry* e, const char* text) {
+    entry_ = e ? e : defaultEntry();
+    if (text && e) {
+        TextReader reader(text, headerEnd(text));
+        std::istream in(&reader);
+        CatalogInfo::updateConfigEntry(in, e);
+    }
+}
+
+const char* QueryResult::symbol() const { return entry_->symbol(); }
+const char* QueryResult::copyright() const { return entry_->copyright(); }
+const char* QueryResult::help() const { return entry_->help(); }
+const char* QueryResult::shortName() const { return entry_->shortName(); }
+const char* QueryResult::longName() const { return entry_->longName(); }
+int QueryResult::id_col() const { return entry_->id_col(); }
+int QueryResult::ra_col() const { return entry_->ra_col(); }
+int QueryResult::dec_col() const { return entry_->dec_col(); }
+int QueryResult::x_col() const { return entry_->x_col(); }
+int QueryResult::y_col() const { return entry_->y_col(); }
+double QueryResult::equinox() const { return entry_->equinox(); }
+int QueryResult::isWcs() const { return entry_->isWcs(); }
+int QueryResult::isPix() const { return entry_->isPix(); }
+
+int QueryResult::clear() {
+    dropPositions();
+    return TabTable::clear();
+}
+
+int QueryResult::init(const char* text, int maxRows, int owner) {
+    dropPositions();
+    return TabTable::init(text, maxRows, owner);
+}
+
+int QueryResult::init(int numCols, const char* const* colNames, const char* text, int maxRows,
+                      int owner) {
+    dropPositions();
+    return TabTable::init(numCols, colNames, text, maxRows, owner);
+}
+
+// ---------------------------------------------------------------------------
+// Positions and writing.
+
+int QueryResult::getPos(int row, WorldOrImageCoords& pos) const {
+    if (entry_->isWcs()) {
+        char* ra;
+        char* dec;
+        if (get(row, entry_->ra_col(), ra) || get(row, entry_->dec_col(), dec)) return 1;
+        WorldCoords wc(ra, dec, entry_->equinox(), 1);
+        pos = WorldOrImageCoords(wc);
+        return wc.status() != 0;
+    }
+    if (entry_->isPix()) {
+        double x, y;
+        if (get(row, entry_->x_col(), x) || get(row, entry_->y_col(), y)) return 1;
+        ImageCoords ic(x, y);
+        pos = WorldOrImageCoords(ic);
+        return ic.status() != 0;
+    }
+    return error("This catalog does not have coordinates");
+}
+
+int QueryResult::getPos(int row, WorldCoords& pos) const {
+    if (!entry_->isWcs()) return error("catalog does not support world coordinates");
+    WorldOrImageCoords p;
+    if (getPos(row, p)) return 1;
+    pos = p.wc();
+    return 0;
+}
+
+int QueryResult::printTableTop(std::ostream& out, const char* title) {
+    TabTable::printTableTop(out, title ? title : "QueryResult");
+    if (entry_->servType()) {
+        out << "\n# Config entry for original catalog server:\n";
+        out << *entry_;
+        out << "# End config entry\n\n";
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Searching.
+
+namespace {
+
+// The rows of table as text (logical order, tab-separated lines).
+char* rowsText(const TabTable& table) {
+    TextBuffer buf;
+    std::ostream out(&buf);
+    table.printRows(out);
+    return buf.release();
+}
+
+}  // namespace
+
+int QueryResult::circularCompareRow(const TabTable& table, int row, const AstroQuery& q,
+                                    int magCol, int* searchColIndexes) {
+    if (plan_ && plan_->query == &q && plan_->table == &table && plan_->magCol == magCol &&
+        plan_->searchColIndexes == searchColIndexes)
+        return testRow(*plan_, table, row, searchColIndexes);
+    SearchPlan plan;
+    prepare(plan, table, q, magCol, searchColIndexes, false);
+    return testRow(plan, table, row, searchColIndexes);
+}
+
+int QueryResult::circularSearch(const TabTable& table, const AstroQuery& q, int maxRows) {
+    if (&table == this) {  // search a copy: init below empties this table
+        char* text = rowsText(*this);
+        if (!text) return error("could not allocate enough memory for QueryResult");
+        TabTable copy(numCols_, colNames_, text, 0, '\t');
+        free(text);
+        if (copy.status()) return 1;
+        return circularSearch(copy, q, maxRows);
+    }
+    // 1. This table's columns become table's, with no rows.
+    if (init(table.numCols(), table.colNames(), "", 0, 0)) return 1;
+    // 2.
+    if (maxRows <= 0) return 0;
+    // 3.
+    int magCol = inputColIndex("mag");
+    // 4.
+    int n = q.numSearchCols();
+    if (n > 255) return error("too many search columns");
+    int searchColIndexes[256];
+    for (int i = 0; i < n; i++)
+        searchColIndexes[i] = inputColIndex(q.searchCols() ? q.searchCols()[i] : nullptr);
+    // 5.
+    TextBuffer buf;
+    std::ostream out(&buf);
+    {
+        SearchPlan plan;
+        prepare(plan, table, q, magCol, searchColIndexes, true);
+        CurrentPlan scope(plan_, &plan);
+        int found = 0;
+        const int rows = table.numRows();
+        for (int j = 0; j < rows && found < maxRows; j++) {
+            if (circularCompareRow(table, j, q, magCol, searchColIndexes) == 0) {
+                table.printRow(out, j);
+                found++;
+            }
+        }
+    }
+    char* text = buf.release();
+    if (!text) return error("could not allocate enough memory for QueryResult");
+    // 6. Parsed in place: the text is handed over.
+    return init(numCols_, colNames_, text, maxRows, 1);
+}
+
+int QueryResult::query(const AstroQuery& q, const TabTable& table, const char* outfile,
+                       int& more) {
+    if (&table == this) {  // query a copy: the searches empty this table first
+        char* text = rowsText(*this);
+        if (!text) return error("could not allocate enough memory for QueryResult");
+        TabTable copy(numCols_, colNames_, text, 0, '\t');
+        free(text);
+        if (copy.status()) return 1;
+        return query(q, copy, outfile, more);
+    }
+    // 1. The search limit.
+    const int maxRows = q.maxRows();
+    const bool sorting = q.numSortCols() > 0;
+    int limit;
+    if (!sorting && maxRows != 0)
+        limit = maxRows == INT_MAX ? INT_MAX : maxRows + 1;
+    else
+        limit = table.numRows();
+    // 2. The search.
+    int status;
+    const char* id = q.id();
+    if (id && *id) {
+        centerPos_.setNull();
+        status = search(table, entry_->id_col(), id, limit);
+    } else {
+        centerPos_ = q.pos();
+        status = circularSearch(table, q, limit);
+    }
+    if (status) return 1;
+    // 3. Sorting.
+    if (sorting) sort(q.numSortCols(), q.sortCols(), q.sortOrder());
+    // 4. The row limit.
+    if (maxRows != 0 && numRows() > maxRows) {
+        more = 1;
+        numRows(maxRows);
+    } else {
+        more = 0;
+    }
+    // 5.
+    if (outfile && save(outfile)) return 1;
+    return 0;
+}
