@@ -1,0 +1,691 @@
+// AstroCatalog: catalogs, archives and name servers queried over HTTP.
+#include "catalogs/AstroCatalog.h"
+
+#include <cctype>
+#include <cfloat>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "catalogs/AstroQuery.h"
+#include "catalogs/LocalCatalog.h"
+#include "catalogs/WorldOrImageCoords.h"
+#include "config/CatalogInfo.h"
+#include "config/CatalogInfoEntry.h"
+#include "platform/ErrorRecord.h"
+
+namespace {
+
+// Longest quotation of a reply's first line in a message.
+const size_t QUOTED_LINE_MAX = 200;
+
+/*
+ * sameText --
+ *   Returns true when a is set and equals b.
+ */
+bool sameText(const char* a, const char* b) { return a && std::strcmp(a, b) == 0; }
+
+/*
+ * displayName --
+ *   Returns the name that messages give the entry's catalog: its long name,
+ *   else its short name, else "catalog".
+ */
+const char* displayName(const CatalogInfoEntry* e) {
+    if (e && e->longName()) return e->longName();
+    if (e && e->shortName()) return e->shortName();
+    return "catalog";
+}
+
+// ---------------------------------------------------------------- URLs
+
+/*
+ * keptInUrl --
+ *   Returns true for the bytes a substituted value may carry into a URL
+ *   unchanged: letters, digits and the marks without a meaning in a query.
+ */
+bool keptInUrl(unsigned char c) {
+    return std::isalnum(c) || (c != '\0' && std::strchr("-._~!$'()*:;@/", c) != nullptr);
+}
+
+/*
+ * appendEncoded --
+ *   Appends text to out, every byte that keptInUrl refuses written as "%XX".
+ */
+void appendEncoded(std::string& out, const char* text) {
+    static const char hex[] = "0123456789ABCDEF";
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; p++) {
+        if (keptInUrl(*p)) {
+            out += static_cast<char>(*p);
+        } else {
+            out += '%';
+            out += hex[*p >> 4];
+            out += hex[*p & 0xF];
+        }
+    }
+}
+
+/*
+ * appendNumber --
+ *   Appends value in the stream's default form (six significant digits).
+ */
+void appendNumber(std::string& out, double value) {
+    std::ostringstream os;
+    os << value;
+    out += os.str();
+}
+
+/*
+ * appendList --
+ *   Appends the n names, each percent-encoded, separated by ','. Null names
+ *   write nothing.
+ */
+void appendList(std::string& out, int n, char** names) {
+    for (int i = 0; names && i < n; i++) {
+        if (i > 0) out += ',';
+        if (names[i]) appendEncoded(out, names[i]);
+    }
+}
+
+/*
+ * isNullValue --
+ *   Returns true for the null value of a coordinate (infinity).
+ */
+bool isNullValue(double v) { return !(v <= DBL_MAX); }
+
+// One template expansion under way: the query, the text so far and which
+// kinds of codes the template used.
+struct Expansion {
+    AstroQuery& q;
+    std::string out;
+    bool usedId = false;
+    bool usedWorld = false;
+    bool usedImage = false;
+};
+
+// Writes one code's text into an expansion.
+using CodeWriter = void (*)(Expansion&);
+
+struct TemplateCode {
+    const char* text;  // what follows the '%'
+    CodeWriter write;
+};
+
+void writePercent(Expansion& e) { e.out += '%'; }
+
+void writeId(Expansion& e) {
+    e.usedId = true;
+    if (e.q.id()) appendEncoded(e.out, e.q.id());
+}
+
+void writeRa(Expansion& e) {
+    e.usedWorld = true;
+    std::ostringstream os;
+    os << e.q.pos().ra();
+    e.out += os.str();
+}
+
+void writeDec(Expansion& e) {
+    e.usedWorld = true;
+    std::ostringstream os;
+    os << e.q.pos().dec();
+    e.out += os.str();
+}
+
+void writeX(Expansion& e) {
+    e.usedImage = true;
+    if (!isNullValue(e.q.pos().x())) appendNumber(e.out, e.q.pos().x());
+}
+
+void writeY(Expansion& e) {
+    e.usedImage = true;
+    if (!isNullValue(e.q.pos().y())) appendNumber(e.out, e.q.pos().y());
+}
+
+bool hasRadius(const AstroQuery& q) { return q.radius1() != 0.0 || q.radius2() != 0.0; }
+bool hasMag(const AstroQuery& q) { return q.mag1() != 0.0 || q.mag2() != 0.0; }
+bool hasBox(const AstroQuery& q) { return q.width() != 0.0 || q.height() != 0.0; }
+
+void writeR1(Expansion& e) {
+    if (hasRadius(e.q)) appendNumber(e.out, e.q.radius1());
+}
+void writeR2(Expansion& e) {
+    if (hasRadius(e.q)) appendNumber(e.out, e.q.radius2());
+}
+void writeM1(Expansion& e) {
+    if (hasMag(e.q)) appendNumber(e.out, e.q.mag1());
+}
+void writeM2(Expansion& e) {
+    if (hasMag(e.q)) appendNumber(e.out, e.q.mag2());
+}
+void writeW(Expansion& e) {
+    if (hasBox(e.q)) appendNumber(e.out, e.q.width());
+}
+void writeH(Expansion& e) {
+    if (hasBox(e.q)) appendNumber(e.out, e.q.height());
+}
+
+void writeN(Expansion& e) {
+    if (e.q.maxRows() != 0) e.out += std::to_string(static_cast<long long>(e.q.maxRows()) + 1);
+}
+
+void writeCols(Expansion& e) { appendList(e.out, e.q.numCols(), e.q.colNames()); }
+
+void writeSortOrder(Expansion& e) { e.out += e.q.sortOrder() < 0 ? "decreasing" : "increasing"; }
+
+void writeSort(Expansion& e) { appendList(e.out, e.q.numSortCols(), e.q.sortCols()); }
+
+// Conditions as col=min[,max] joined by '&'; a missing bounds array reads
+// as empty bounds (an open side).
+void writeCond(Expansion& e) {
+    const AstroQuery& q = e.q;
+    for (int i = 0; i < q.numSearchCols(); i++) {
+        const char* col = q.searchCols()[i];
+        const char* lower = q.minValues() ? q.minValues()[i] : "";
+        const char* upper = q.maxValues() ? q.maxValues()[i] : "";
+        if (i > 0) e.out += '&';
+        appendEncoded(e.out, col ? col : "");
+        e.out += '=';
+        appendEncoded(e.out, lower ? lower : "");
+        if (upper && *upper && std::strcmp(lower ? lower : "", upper) != 0) {
+            e.out += ',';
+            appendEncoded(e.out, upper);
+        }
+    }
+}
+
+void writeMimeType(Expansion& e) { e.out += "application/x-fits"; }
+
+// The codes in matching order: the first whose text begins the rest of the
+// template wins.
+const TemplateCode TEMPLATE_CODES[] = {
+    {"%", writePercent},   {"id", writeId},     {"ra", writeRa},
+    {"dec", writeDec},     {"x", writeX},       {"y", writeY},
+    {"r1", writeR1},       {"r2", writeR2},     {"m1", writeM1},
+    {"m2", writeM2},       {"n", writeN},       {"w", writeW},
+    {"h", writeH},         {"cols", writeCols}, {"sortorder", writeSortOrder},
+    {"sort", writeSort},   {"cond", writeCond}, {"mime-type", writeMimeType},
+};
+
+/*
+ * matchCode --
+ *   Returns the template code that text (what follows a '%') begins with,
+ *   or null when none does.
+ */
+const TemplateCode* matchCode(const char* text) {
+    for (const TemplateCode& code : TEMPLATE_CODES)
+        if (std::strncmp(text, code.text, std::strlen(code.text)) == 0) return &code;
+    return nullptr;
+}
+
+/*
+ * expandTemplate --
+ *   Copies urlTemplate into e.out, replacing the codes; a '%' that begins
+ *   no code is dropped. Sets the used-code flags of e.
+ */
+void expandTemplate(Expansion& e, const char* urlTemplate) {
+    const char* p = urlTemplate;
+    while (*p) {
+        if (*p != '%') {
+            e.out += *p++;
+            continue;
+        }
+        p++;
+        if (const TemplateCode* code = matchCode(p)) {
+            code->write(e);
+            p += std::strlen(code->text);
+        }
+    }
+}
+
+/*
+ * checkExpressible --
+ *   Returns 0 when the template's codes can express q, else 1 after
+ *   reporting which kind of search the catalog does not support.
+ */
+int checkExpressible(const Expansion& e, const AstroQuery& q, const char* name) {
+    if (q.id() && *q.id()) {
+        if (!e.usedId) return fmt_error("%s does not suppport search by id", name);
+        return 0;
+    }
+    if (q.pos().isNull()) return 0;
+    if (q.pos().isWcs() && !e.usedWorld)
+        return fmt_error("%s does not suppport search by World Coordinates", name);
+    if (!q.pos().isWcs() && !e.usedImage)
+        return fmt_error("%s does not suppport search by image coordinates", name);
+    return 0;
+}
+
+// ---------------------------------------------------------------- replies
+
+/*
+ * firstLineOf --
+ *   Returns the first non-blank line of text, trimmed, its unprintable bytes
+ *   replaced by '?', cut to QUOTED_LINE_MAX characters ("..." marking a cut).
+ */
+std::string firstLineOf(const char* text) {
+    const char* p = text;
+    while (*p && std::isspace(static_cast<unsigned char>(*p))) p++;
+    const char* end = p;
+    while (*end && *end != '\n' && *end != '\r') end++;
+    while (end > p && std::isspace(static_cast<unsigned char>(end[-1]))) end--;
+    std::string line;
+    for (const char* c = p; c < end && line.size() < QUOTED_LINE_MAX; c++)
+        line += std::isprint(static_cast<unsigned char>(*c)) ? *c : '?';
+    if (static_cast<size_t>(end - p) > QUOTED_LINE_MAX) line += "...";
+    return line;
+}
+
+/*
+ * noTableError --
+ *   Reports a server reply that holds no table (no heading and dashes
+ *   line), quoting its first line; returns 1.
+ */
+int noTableError(const char* reply, const CatalogInfoEntry* e) {
+    std::string line = firstLineOf(reply);
+    if (line.empty()) return fmt_error("empty reply from %s", displayName(e));
+    return fmt_error("no table in the reply from %s: %s", displayName(e), line.c_str());
+}
+
+/*
+ * hasUrlScheme --
+ *   Returns true when text begins with a URL scheme ("http:", "file:", ...).
+ */
+bool hasUrlScheme(const char* text) {
+    if (!text || !std::isalpha(static_cast<unsigned char>(*text))) return false;
+    const char* p = text + 1;
+    while (std::isalnum(static_cast<unsigned char>(*p)) || *p == '+' || *p == '-' || *p == '.')
+        p++;
+    return *p == ':';
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- files
+
+/*
+ * createPrivateFile --
+ *   Creates name (mode 0600) or, when it exists as a regular file of this
+ *   user, empties it; never follows a symbolic link. Returns 0, or 1 after
+ *   reporting a name that belongs to another user or cannot be created.
+ */
+int createPrivateFile(const char* name) {
+    int fd = ::open(name, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (fd < 0) return sys_error("can't create temporary file: ", name);
+    struct stat st;
+    int status = 0;
+    if (fstat(fd, &st) != 0) {
+        status = sys_error("can't examine temporary file: ", name);
+    } else if (st.st_uid != geteuid()) {
+        status = error("temporary file belongs to another user: ", name);
+    } else if (!S_ISREG(st.st_mode)) {
+        status = error("temporary file is not a regular file: ", name);
+    } else if (fchmod(fd, 0600) != 0 || ftruncate(fd, 0) != 0) {
+        status = sys_error("can't prepare temporary file: ", name);
+    }
+    close(fd);
+    return status;
+}
+
+AstroCatalog::AstroCatalog(CatalogInfoEntry* entry) : entry_(entry) {
+    if (newTempFile() != 0) status_ = 1;
+}
+
+AstroCatalog::~AstroCatalog() {
+    if (tmpfile_) unlink(tmpfile_);
+    free(tmpfile_);
+}
+
+/*
+ * AstroCatalog::tmpfile --
+ *   Removes the file named so far from disk and stores a copy of name
+ *   (null: no name). Returns the stored name.
+ */
+const char* AstroCatalog::tmpfile(const char* name) {
+    char* copy = name ? strdup(name) : nullptr;
+    if (tmpfile_) unlink(tmpfile_);
+    free(tmpfile_);
+    tmpfile_ = copy;
+    return tmpfile_;
+}
+
+/*
+ * AstroCatalog::newTempFile --
+ *   Unless the user chose the temporary file's name, creates the next
+ *   "/tmp/cat<pid><count>.fits" safely and makes it the catalog's temporary
+ *   file, removing the previous one. Returns 0, or 1 after reporting (the
+ *   previous name then stays).
+ */
+int AstroCatalog::newTempFile() {
+    static int count = 0;
+    if (tmpfile_ && std::strncmp(tmpfile_, "/tmp/cat", 8) != 0) return 0;
+    std::string name = "/tmp/cat" + std::to_string(getpid()) + std::to_string(count++) + ".fits";
+    if (createPrivateFile(name.c_str()) != 0) return 1;
+    tmpfile(name.c_str());
+    return 0;
+}
+
+// ---------------------------------------------------------------- kinds
+
+int AstroCatalog::isCatalog(const CatalogInfoEntry* e) {
+    const char* t = e ? e->servType() : nullptr;
+    return sameText(t, "catalog") || sameText(t, "local") || sameText(t, "archive") ||
+           sameText(t, "namesvr");
+}
+
+int AstroCatalog::isImageServer(const CatalogInfoEntry* e) {
+    return e && sameText(e->servType(), "imagesvr");
+}
+
+int AstroCatalog::isLocalCatalog(const CatalogInfoEntry* e) {
+    return e && sameText(e->servType(), "local");
+}
+
+int AstroCatalog::isLocalNameServer(const CatalogInfoEntry* e) {
+    return e && sameText(e->servType(), "namesvr") && e->url() && !hasUrlScheme(e->url());
+}
+
+int AstroCatalog::wrongServType(const CatalogInfoEntry* e) {
+    const char* t = e ? e->servType() : nullptr;
+    return error("This operation is not allowed for catalogs of type ", t ? t : "");
+}
+
+/*
+ * AstroCatalog::open --
+ *   Returns a new catalog (owned by the caller) for the directory entry or
+ *   file called name: a LocalCatalog for local catalogs and local name
+ *   servers, else an AstroCatalog. Null after reporting.
+ */
+AstroCatalog* AstroCatalog::open(const char* name) {
+    CatalogInfoEntry* e = CatalogInfo::lookup(name);
+    if (!e) return nullptr;
+    std::unique_ptr<AstroCatalog> cat;
+    if (isLocalCatalog(e) || isLocalNameServer(e)) {
+        cat.reset(new LocalCatalog(e));
+    } else if (isCatalog(e) || isImageServer(e)) {
+        cat.reset(new AstroCatalog(e));
+    } else {
+        fmt_error("'%s' is of type '%s', not a catalog, archive or image server", name,
+                  e->servType() ? e->servType() : "");
+        return nullptr;
+    }
+    if (cat->status() != 0) return nullptr;
+    return cat.release();
+}
+
+// ---------------------------------------------------------------- queries
+
+/*
+ * AstroCatalog::genHttpQuery --
+ *   Expands urlTemplate for q into buf (bufSize bytes, terminated). For a
+ *   "gsc" catalog without magnitudes, sets q's range to 0..15. Returns 0, or
+ *   1 after reporting a bad position, a query the template cannot express,
+ *   or a URL longer than the buffer.
+ */
+int AstroCatalog::genHttpQuery(char* buf, int bufSize, AstroQuery& q, const char* urlTemplate) {
+    if (q.pos().status() != 0) return 1;
+    const char* shortName = entry_->shortName();
+    if (shortName && std::strncmp(shortName, "gsc", 3) == 0 && q.mag1() == 0.0 && q.mag2() == 0.0)
+        q.mag(0.0, 15.0);
+    Expansion e{q, std::string()};
+    expandTemplate(e, urlTemplate ? urlTemplate : "");
+    if (checkExpressible(e, q, displayName(entry_)) != 0) return 1;
+    if (bufSize <= 0 || e.out.size() > static_cast<size_t>(bufSize) - 1)
+        return fmt_error("query URL for %s is longer than %d bytes", displayName(entry_),
+                         bufSize > 0 ? bufSize - 1 : 0);
+    std::memcpy(buf, e.out.c_str(), e.out.size() + 1);
+    return 0;
+}
+
+/*
+ * AstroCatalog::fetchReply --
+ *   Tries the entry's url, backup1 and backup2 templates in turn until one
+ *   gives a reply that is not an HTML page; stops early when a template
+ *   cannot be expanded or the server asked for authorization. url (a buffer
+ *   of URL_BUFFER_SIZE bytes) receives each expanded URL. Returns the reply
+ *   (owned by http_), or null after reporting.
+ */
+const char* AstroCatalog::fetchReply(AstroQuery& q, char* url) {
+    const char* templates[] = {entry_->url(), entry_->backup1(), entry_->backup2()};
+    if (!templates[0]) {
+        error("no URL for catalog: ", displayName(entry_));
+        return nullptr;
+    }
+    const char* reply = nullptr;
+    for (const char* urlTemplate : templates) {
+        if (!urlTemplate) break;
+        if (genHttpQuery(url, URL_BUFFER_SIZE, q, urlTemplate) != 0) return nullptr;
+        int nlines = 0;
+        reply = http_.get(url, nlines, 1);
+        const char* type = http_.content_type();
+        if (reply && !sameText(type, "text/html")) return reply;
+        if (http_.www_auth_realm()) break;
+    }
+    if (reply) http_.html_error(reply);
+    return nullptr;
+}
+
+/*
+ * AstroCatalog::readReply --
+ *   Parses a server reply into result, applies its header lines to the
+ *   entry, sorts and cuts it to q's limit (setting more_), fills the column
+ *   information the first time and saves to outFile when given. Returns the
+ *   number of rows, or -1 after reporting (also for a reply without table).
+ */
+int AstroCatalog::readReply(AstroQuery& q, const char* reply, const char* outFile,
+                            QueryResult& result) {
+    if (result.init(reply, 0, 0) != 0) return -1;
+    if (result.numCols() == 0) {
+        noTableError(reply, entry_);
+        return -1;
+    }
+    result.entry(entry_, reply);
+    if (q.numSortCols() > 0 && result.sort(q.numSortCols(), q.sortCols(), q.sortOrder()) != 0)
+        return -1;
+    more_ = 0;
+    if (q.maxRows() != 0 && result.numRows() > q.maxRows()) {
+        more_ = 1;
+        result.numRows(q.maxRows());
+    }
+    if (info_.numCols() == 0 && info_.init(result.numCols(), result.colNames(), "", 1, 0) != 0)
+        return -1;
+    if (outFile && *outFile && result.save(outFile) != 0) return -1;
+    return result.numRows();
+}
+
+/*
+ * AstroCatalog::query --
+ *   Runs q on the server: see fetchReply and readReply. Returns the number
+ *   of rows in result, or -1 after reporting.
+ */
+int AstroCatalog::query(AstroQuery& q, const char* outFile, QueryResult& result) {
+    if (!isCatalog(entry_)) {
+        wrongServType(entry_);
+        return -1;
+    }
+    std::unique_ptr<char[]> url(new char[URL_BUFFER_SIZE]);
+    url[0] = '\0';
+    const char* reply = fetchReply(q, url.get());
+    if (!reply) return -1;
+    return readReply(q, reply, outFile, result);
+}
+
+// ---------------------------------------------------------------- columns
+
+/*
+ * AstroCatalog::getInfo --
+ *   Learns the column names from a one-row query at position zero (world,
+ *   image or none, as the entry's columns say); more_ is kept. Returns 0,
+ *   or 1 (nothing reported for an entry that is not a catalog).
+ */
+int AstroCatalog::getInfo() {
+    if (!isCatalog(entry_)) return 1;
+    int savedMore = more_;
+    AstroQuery q;
+    if (isWcs())
+        q.pos(WorldOrImageCoords(WorldCoords(0.0, 0.0, 2000.0)));
+    else if (isPix())
+        q.pos(WorldOrImageCoords(ImageCoords(0.0, 0.0)));
+    q.maxRows(1);
+    int n = query(q, nullptr, info_);
+    more_ = savedMore;
+    return n < 0 ? 1 : 0;
+}
+
+int AstroCatalog::checkInfo() { return info_.numCols() > 0 ? 0 : getInfo(); }
+
+int AstroCatalog::numCols() { return checkInfo() != 0 ? -1 : info_.numCols(); }
+
+char** AstroCatalog::colNames() { return checkInfo() != 0 ? nullptr : info_.colNames(); }
+
+const char* AstroCatalog::colName(int col) {
+    return checkInfo() != 0 ? nullptr : info_.colName(col);
+}
+
+int AstroCatalog::colIndex(const char* name) {
+    return checkInfo() != 0 ? -1 : info_.colIndex(name);
+}
+
+int AstroCatalog::hasCol(const char* name) { return colIndex(name) >= 0 ? 1 : 0; }
+
+/*
+ * AstroCatalog::getDescription --
+ *   Sets numCols and colNames (owned by the catalog) to the column
+ *   information. Returns 0, or 1 after reporting "couldn't get catalog info"
+ *   with the reason.
+ */
+int AstroCatalog::getDescription(int& numCols, char**& colNames) {
+    if (!isCatalog(entry_)) return wrongServType(entry_);
+    if (checkInfo() != 0) {
+        std::string reason = last_error();
+        return reason.empty() ? error("couldn't get catalog info")
+                              : error("couldn't get catalog info: ", reason.c_str());
+    }
+    numCols = info_.numCols();
+    colNames = info_.colNames();
+    return 0;
+}
+
+// ---------------------------------------------------------------- searches
+
+/*
+ * AstroCatalog::runSearch --
+ *   Runs q with this catalog's query; stores the row count in *nrows when
+ *   nrows is given. Returns 0, or 1 when the query failed.
+ */
+int AstroCatalog::runSearch(AstroQuery& q, const char* outFile, int* nrows,
+                            QueryResult& result) {
+    int n = query(q, outFile, result);
+    if (nrows) *nrows = n;
+    return n < 0 ? 1 : 0;
+}
+
+int AstroCatalog::getObject(const char* id, int numCols, char** colNames, QueryResult& result) {
+    if (!isCatalog(entry_)) return wrongServType(entry_);
+    AstroQuery q;
+    q.id(id);
+    q.colNames(numCols, colNames, 0);
+    q.maxRows(1);
+    return runSearch(q, nullptr, nullptr, result);
+}
+
+int AstroCatalog::searchClosestStar(int numCols, char** colNames, const WorldOrImageCoords& pos,
+                                    double mag1, double mag2, QueryResult& result) {
+    if (!isCatalog(entry_)) return wrongServType(entry_);
+    AstroQuery q;
+    q.pos(pos);
+    q.mag(mag1, mag2);
+    q.colNames(numCols, colNames, 0);
+    q.maxRows(1);
+    return runSearch(q, nullptr, nullptr, result);
+}
+
+int AstroCatalog::circularSearch(int numCols, char** colNames, const WorldOrImageCoords& pos,
+                                 double radius1, double radius2, double mag1, double mag2,
+                                 int maxRows, const char* outFile, int& nrows,
+                                 QueryResult& result) {
+    if (!isCatalog(entry_)) return wrongServType(entry_);
+    AstroQuery q;
+    q.pos(pos);
+    q.radius(radius1, radius2);
+    q.mag(mag1, mag2);
+    q.colNames(numCols, colNames, 0);
+    q.maxRows(maxRows);
+    return runSearch(q, outFile, &nrows, result);
+}
+
+int AstroCatalog::getArea(int numCols, char** colNames, const WorldOrImageCoords& pos1,
+                          const WorldOrImageCoords& pos2, double mag1, double mag2, int maxRows,
+                          const char* outFile, int& nrows, QueryResult& result) {
+    if (!isCatalog(entry_)) return wrongServType(entry_);
+    AstroQuery q;
+    q.pos(pos1, pos2);
+    q.mag(mag1, mag2);
+    q.colNames(numCols, colNames, 0);
+    q.maxRows(maxRows);
+    return runSearch(q, outFile, &nrows, result);
+}
+
+int AstroCatalog::CatalogSearch(int numCols, char** colNames, int numSearchCols,
+                                char** searchCols, char** minValues, char** maxValues,
+                                int maxRows, const char* outFile, int& nrows,
+                                QueryResult& result) {
+    if (!isCatalog(entry_)) return wrongServType(entry_);
+    AstroQuery q;
+    q.colNames(numCols, colNames, 0);
+    q.condition(numSearchCols, searchCols, minValues, maxValues, 0);
+    q.maxRows(maxRows);
+    return runSearch(q, outFile, &nrows, result);
+}
+
+// ---------------------------------------------------------------- names
+
+/*
+ * AstroCatalog::nameToWorldCoords --
+ *   Asks the name server called nameServer for objName and sets pos to the
+ *   world position of the first row (decimal degrees in the name server's
+ *   columns and equinox). Returns 0, or 1 after reporting.
+ */
+int AstroCatalog::nameToWorldCoords(const char* objName, WorldOrImageCoords& pos,
+                                    const char* nameServer, FILE* /*feedback*/) {
+    std::unique_ptr<AstroCatalog> ns(open(nameServer));
+    if (!ns) return 1;
+    QueryResult result;
+    if (ns->getObject(objName, 0, nullptr, result) != 0) return 1;
+    double ra = 0.0, dec = 0.0;
+    if (result.get(0, ns->ra_col(), ra) != 0 || result.get(0, ns->dec_col(), dec) != 0) return 1;
+    WorldCoords wc(ra, dec, ns->equinox());
+    pos = WorldOrImageCoords(wc);
+    return wc.status();
+}
+
+// ---------------------------------------------------------------- accessors
+
+const char* AstroCatalog::getError() const { return last_error(); }
+void AstroCatalog::clearError() { clear_error(); }
+
+const char* AstroCatalog::name() const { return entry_->longName(); }
+const char* AstroCatalog::longName() const { return entry_->longName(); }
+const char* AstroCatalog::shortName() const { return entry_->shortName(); }
+const char* AstroCatalog::servType() const { return entry_->servType(); }
+const char* AstroCatalog::url() const { return entry_->url(); }
+const char* AstroCatalog::symbol() const { return entry_->symbol(); }
+const char* AstroCatalog::searchCols() const { return entry_->searchCols(); }
+const char* AstroCatalog::sortCols() const { return entry_->sortCols(); }
+const char* AstroCatalog::sortOrder() const { return entry_->sortOrder(); }
+const char* AstroCatalog::showCols() const { return entry_->showCols(); }
+const char* AstroCatalog::copyright() const { return entry_->copyright(); }
+const char* AstroCatalog::help() const { return entry_->help(); }
+int AstroCatalog::id_col() const { return entry_->id_col(); }
+int AstroCatalog::ra_col() const { return entry_->ra_col(); }
+int AstroCatalog::dec_col() const { return entry_->dec_col(); }
+int AstroCatalog::x_col() const { return entry_->x_col(); }
+int AstroCatalog::y_col() const { return entry_->y_col(); }
+int AstroCatalog::isWcs() const { return entry_->isWcs(); }
+int AstroCatalog::isPix() const { return entry_->isPix(); }
+int AstroCatalog::is_tcs() const { return entry_->is_tcs(); }
+double AstroCatalog::equinox() const { return entry_->equinox(); }

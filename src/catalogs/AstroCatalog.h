@@ -1,0 +1,151 @@
+// AstroCatalog: an open catalog, archive or name server reached over HTTP,
+// and the base of the local file catalogs.
+//
+// A catalog is made from a configuration entry of the catalog directory and
+// points to it without owning it; every entry accessor reads the entry at the
+// time of the call. A query expands the entry's URL template (url, then
+// backup1, backup2), fetches the reply and parses it into a QueryResult.
+//
+// URL template codes, matched in this order after a '%' (the first match
+// wins; text after the matched characters is copied as it is):
+//   %%  one '%'             %id  the id               %ra %dec  the position
+//   %x %y  image position   %r1 %r2  radii            %m1 %m2  magnitudes
+//   %n  row limit + 1       %w %h  box size           %cols  wanted columns
+//   %sortorder  increasing/decreasing                 %sort  sort columns
+//   %cond  col=min[,max]&...                          %mime-type
+// Any other character after '%' is copied without the '%'. The texts that a
+// query supplies (the id, column names, condition bounds) are percent-encoded;
+// positions and numbers are written as they are, numbers in general notation
+// with six significant digits.
+//
+// Failures are reported once through the error record; query operations
+// return -1 (query) or 1 (the others).
+#pragma once
+
+#include <cstdio>
+
+#include "catalogs/QueryResult.h"
+#include "platform/HTTP.h"
+
+class AstroQuery;
+class CatalogInfoEntry;
+class WorldOrImageCoords;
+
+class AstroCatalog {
+public:
+    // Size of the buffer a URL template is expanded into.
+    static constexpr int URL_BUFFER_SIZE = 10000;
+
+    // Keeps entry (not owned) and names a temporary file. Fetches nothing.
+    explicit AstroCatalog(CatalogInfoEntry* entry);
+    AstroCatalog(const AstroCatalog&) = delete;
+    AstroCatalog& operator=(const AstroCatalog&) = delete;
+
+    // The catalog for name (owned by the caller), or null after reporting.
+    static AstroCatalog* open(const char* name);
+
+    // Kinds of entries: 1 or 0.
+    static int isCatalog(const CatalogInfoEntry* e);
+    static int isImageServer(const CatalogInfoEntry* e);
+    static int isLocalCatalog(const CatalogInfoEntry* e);
+    // 1 for a name server whose url is a file on this machine.
+    static int isLocalNameServer(const CatalogInfoEntry* e);
+    // Reports that the entry's kind does not allow the operation; returns 1.
+    static int wrongServType(const CatalogInfoEntry* e);
+
+    // Looks objName up with the name server called nameServer and sets pos
+    // to its position; 0, or 1 after reporting. feedback is not used.
+    static int nameToWorldCoords(const char* objName, WorldOrImageCoords& pos,
+                                 const char* nameServer, FILE* feedback = nullptr);
+
+    // The virtual operations, in their slot order.
+    virtual int getInfo();
+    virtual int checkInfo();
+    virtual int genHttpQuery(char* buf, int bufSize, AstroQuery& q, const char* urlTemplate);
+    virtual ~AstroCatalog();
+    virtual int query(AstroQuery& q, const char* outFile, QueryResult& result);
+    virtual int numCols();
+    virtual char** colNames();
+    virtual const char* colName(int col);
+    virtual int colIndex(const char* name);
+    virtual int getDescription(int& numCols, char**& colNames);
+    virtual int getObject(const char* id, int numCols, char** colNames, QueryResult& result);
+    virtual int getArea(int numCols, char** colNames, const WorldOrImageCoords& pos1,
+                        const WorldOrImageCoords& pos2, double mag1, double mag2, int maxRows,
+                        const char* outFile, int& nrows, QueryResult& result);
+    virtual int circularSearch(int numCols, char** colNames, const WorldOrImageCoords& pos,
+                               double radius1, double radius2, double mag1, double mag2,
+                               int maxRows, const char* outFile, int& nrows,
+                               QueryResult& result);
+    virtual int searchClosestStar(int numCols, char** colNames, const WorldOrImageCoords& pos,
+                                  double mag1, double mag2, QueryResult& result);
+    virtual int CatalogSearch(int numCols, char** colNames, int numSearchCols,
+                              char** searchCols, char** minValues, char** maxValues, int maxRows,
+                              const char* outFile, int& nrows, QueryResult& result);
+
+    // 1 when the catalog's results have a column called name.
+    int hasCol(const char* name);
+
+    // Progress of fetches goes to f (null: none).
+    void feedback(FILE* f) { http_.feedback(f); }
+    const char* getError() const;
+    void clearError();
+
+    int status() const { return status_; }
+    int more() const { return more_; }
+    CatalogInfoEntry* entry() const { return entry_; }
+
+    // The temporary file's name (null when none). tmpfile(name) removes the
+    // file named so far and stores a copy of name; returns the stored name.
+    const char* tmpfile() const { return tmpfile_; }
+    const char* tmpfile(const char* name);
+
+    // The entry's values, read at the time of the call.
+    const char* name() const;
+    const char* longName() const;
+    const char* shortName() const;
+    const char* servType() const;
+    const char* url() const;
+    const char* symbol() const;
+    const char* searchCols() const;
+    const char* sortCols() const;
+    const char* sortOrder() const;
+    const char* showCols() const;
+    const char* copyright() const;
+    const char* help() const;
+    int id_col() const;
+    int ra_col() const;
+    int dec_col() const;
+    int x_col() const;
+    int y_col() const;
+    int isWcs() const;
+    int isPix() const;
+    int is_tcs() const;
+    double equinox() const;
+
+protected:
+    // Names and creates a new temporary file "/tmp/cat<pid><count>.fits"
+    // unless the user chose a name; 0, or 1 after reporting.
+    int newTempFile();
+
+    HTTP http_;
+    char* tmpfile_ = nullptr;
+    int status_ = 0;
+    int more_ = 0;
+    QueryResult info_;
+    CatalogInfoEntry* entry_;
+
+private:
+    // Fetches the reply for q from the first template that gives data;
+    // null after reporting. url is the buffer the URLs are expanded into.
+    const char* fetchReply(AstroQuery& q, char* url);
+    // Fills result from a server reply; the row count or -1.
+    int readReply(AstroQuery& q, const char* reply, const char* outFile, QueryResult& result);
+    // Runs q with this catalog's query; 0, or 1 when it failed.
+    int runSearch(AstroQuery& q, const char* outFile, int* nrows, QueryResult& result);
+};
+
+// Creates (or reuses, when this user owns it) the file name for writing,
+// without following a symbolic link, with mode 0600; refuses a name that
+// belongs to another user or is not a regular file. 0, or 1 after reporting.
+int createPrivateFile(const char* name);

@@ -1,0 +1,120 @@
+// LocalCatalog: catalogs held in tab-table files, queried in memory.
+#include "catalogs/LocalCatalog.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
+
+#include "catalogs/AstroQuery.h"
+#include "config/CatalogInfoEntry.h"
+#include "platform/ErrorRecord.h"
+#include "platform/Mem.h"
+
+namespace {
+
+/*
+ * requireColumns --
+ *   Returns 0 when table has columns, else 1 after reporting that file holds
+ *   no heading and dashes line.
+ */
+int requireColumns(const TabTable& table, const char* file) {
+    if (table.numCols() > 0) return 0;
+    return error("not a tab table (no heading and dashes line): ", file);
+}
+
+}  // namespace
+
+LocalCatalog::LocalCatalog(CatalogInfoEntry* entry)
+    : AstroCatalog(entry), filename_(strdup(entry->url() ? entry->url() : "")) {
+    if (status_ == 0) status_ = getInfo();
+}
+
+LocalCatalog::~LocalCatalog() { free(filename_); }
+
+/*
+ * LocalCatalog::check_table --
+ *   Reads the head of file (up to its dashes line) into a scratch table.
+ *   Returns 0 when it has columns, else 1 after reporting "can't open file:"
+ *   or that the file holds no table.
+ */
+int LocalCatalog::check_table(const char* file) {
+    TabTable table;
+    if (TabTable::head(file, table) != 0) return 1;
+    return requireColumns(table, file);
+}
+
+/*
+ * LocalCatalog::statFile --
+ *   Sets stamp from the file system's status of the file. Returns 0, or 1
+ *   after reporting "can't access file: <name>: <reason>".
+ */
+int LocalCatalog::statFile(FileStamp& stamp) const {
+    struct stat st;
+    if (stat(filename_, &st) != 0) return sys_error("can't access file: ", filename_);
+    stamp.sec = st.st_mtim.tv_sec;
+    stamp.nsec = st.st_mtim.tv_nsec;
+    stamp.size = st.st_size;
+    stamp.ino = st.st_ino;
+    stamp.dev = st.st_dev;
+    return 0;
+}
+
+/*
+ * LocalCatalog::loadFile --
+ *   Reads the whole file into a buffer that the column information takes
+ *   over and parses; then applies the header lines, read from the file's
+ *   text as it was before the parse, to the entry. Returns 0, or 1 after
+ *   reporting.
+ */
+int LocalCatalog::loadFile() {
+    Mem mem(filename_, 0);
+    if (mem.status() != 0) return 1;
+    size_t size = mem.size() + 1;
+    char* buffer = static_cast<char*>(malloc(size));
+    if (!buffer) return fmt_error("can't allocate %zu bytes for %s", size, filename_);
+    std::memcpy(buffer, mem.ptr(), size);
+    if (info_.init(buffer, 0, 1) != 0) return 1;
+    if (requireColumns(info_, filename_) != 0) return 1;
+    info_.entry(entry_, mem.ptr());
+    return 0;
+}
+
+/*
+ * LocalCatalog::getInfo --
+ *   Reads the file into memory, remembering its stamp. Returns 0, or 1
+ *   after reporting; after a failure the catalog holds no table, so the
+ *   next use reads the file again.
+ */
+int LocalCatalog::getInfo() {
+    if (statFile(timestamp_) == 0 && loadFile() == 0) return 0;
+    info_.clear();
+    return 1;
+}
+
+/*
+ * LocalCatalog::checkInfo --
+ *   Makes sure the table in memory is the file's current content, reading
+ *   the file again when it has changed. Returns 0, or 1 after reporting
+ *   (also when the file is gone).
+ */
+int LocalCatalog::checkInfo() {
+    if (info_.numCols() > 0) {
+        FileStamp now;
+        if (statFile(now) != 0) return 1;
+        if (now == timestamp_) return 0;
+    }
+    return getInfo();
+}
+
+/*
+ * LocalCatalog::query --
+ *   Selects the rows of the file that satisfy q into result (sorted, cut to
+ *   the limit with more_ set, saved to outFile when given). Returns the
+ *   number of rows, or -1 after reporting.
+ */
+int LocalCatalog::query(AstroQuery& q, const char* outFile, QueryResult& result) {
+    if (checkInfo() != 0) return -1;
+    result.entry(entry_, nullptr);
+    if (result.query(q, info_, outFile && *outFile ? outFile : nullptr, more_) != 0) return -1;
+    return result.numRows();
+}
