@@ -32,9 +32,9 @@ cmake --build "$build" -j4 --target bench_tables > /dev/null
 
 # The generator is deterministic: a file made earlier with the same
 # arguments holds the same rows.
-for spec in "$rows:$large" "100000:$small"; do
-    count=${spec%%:*}
-    file=${spec#*:}
+for pair in "$rows:$large" "100000:$small"; do
+    count=${pair%%:*}
+    file=${pair#*:}
     if [ ! -s "$file" ]; then
         echo "generating $file"
         "$python" "$here/gen_catalog.py" "$count" "$file.part" 1
