@@ -1,17 +1,51 @@
-// TclAstroCat: the "astrocat" command frame and its directory subcommands.
+// TclAstroCat: the "astrocat" command frame and the directory listing
+// subcommands root, info and reload.
 #include "tcl/TclAstroCat.h"
 
 #include <cstring>
 
+#include "catalogs/AstroCatalog.h"
+#include "catalogs/QueryResult.h"
 #include "config/CatalogInfo.h"
 #include "config/CatalogInfoEntry.h"
 #include "platform/ErrorRecord.h"
+#include "tcl/TclList.h"
 
 // Sorted by strcmp order of the names: call() relies on it.
 const TclAstroCat::SubCmd TclAstroCat::subcmds_[] = {
+    {"check", &TclAstroCat::checkCmd, 1, 1},
+    {"close", &TclAstroCat::closeCmd, 0, 0},
+    {"copyright", &TclAstroCat::copyrightCmd, 0, 0},
+    {"dec_col", &TclAstroCat::dec_colCmd, 0, 0},
+    {"entry", &TclAstroCat::entryCmd, 1, 4},
+    {"feedback", &TclAstroCat::feedbackCmd, 1, 1},
+    {"hascol", &TclAstroCat::hascolCmd, 1, 1},
+    {"headings", &TclAstroCat::headingsCmd, 0, 0},
+    {"help", &TclAstroCat::helpCmd, 0, 0},
+    {"id_col", &TclAstroCat::id_colCmd, 0, 0},
     {"info", &TclAstroCat::infoCmd, 1, 2},
+    {"is_tcs", &TclAstroCat::is_tcsCmd, 0, 2},
+    {"ispix", &TclAstroCat::ispixCmd, 0, 0},
+    {"iswcs", &TclAstroCat::iswcsCmd, 0, 0},
+    {"load", &TclAstroCat::loadCmd, 1, 2},
+    {"longname", &TclAstroCat::longnameCmd, 0, 2},
+    {"more", &TclAstroCat::moreCmd, 0, 0},
+    {"open", &TclAstroCat::openCmd, 1, 2},
+    {"query", &TclAstroCat::queryCmd, 0, 99},
+    {"querypos", &TclAstroCat::queryposCmd, 0, 0},
+    {"ra_col", &TclAstroCat::ra_colCmd, 0, 0},
     {"reload", &TclAstroCat::reloadCmd, 0, 0},
     {"root", &TclAstroCat::rootCmd, 0, 0},
+    {"searchcols", &TclAstroCat::searchcolsCmd, 0, 1},
+    {"servtype", &TclAstroCat::servtypeCmd, 0, 2},
+    {"shortname", &TclAstroCat::shortnameCmd, 0, 2},
+    {"showcols", &TclAstroCat::showcolsCmd, 0, 1},
+    {"sortcols", &TclAstroCat::sortcolsCmd, 0, 1},
+    {"sortorder", &TclAstroCat::sortorderCmd, 0, 1},
+    {"symbol", &TclAstroCat::symbolCmd, 0, 1},
+    {"url", &TclAstroCat::urlCmd, 0, 2},
+    {"x_col", &TclAstroCat::x_colCmd, 0, 0},
+    {"y_col", &TclAstroCat::y_colCmd, 0, 0},
 };
 const int TclAstroCat::numSubcmds_ = sizeof(subcmds_) / sizeof(subcmds_[0]);
 
@@ -20,7 +54,10 @@ TclAstroCat::TclAstroCat(Tcl_Interp* interp, const char* cmdName, const char* in
     strcpy(equinox_, "2000");
 }
 
-TclAstroCat::~TclAstroCat() = default;
+TclAstroCat::~TclAstroCat() {
+    delete cat_;
+    delete result_;
+}
 
 int TclAstroCat::astroCatCmd(ClientData, Tcl_Interp* interp, int argc, const char* argv[]) {
     if (argc != 2) {
@@ -51,6 +88,15 @@ int TclAstroCat::call(const char* name, int len, int argc, const char* argv[]) {
 }
 
 /*
+ * closeCatalog --
+ *   Deletes the open catalog, if any, and sets cat_ to null.
+ */
+void TclAstroCat::closeCatalog() {
+    delete cat_;
+    cat_ = nullptr;
+}
+
+/*
  * rootCmd --
  *   "root": the long name of the root catalog directory.
  */
@@ -78,9 +124,8 @@ int TclAstroCat::infoCmd(int argc, const char* argv[]) {
     reset_result();
     CatalogInfoEntry* dir = nullptr;
     if (argc == 2) {
-        dir = lookupCatalogDirectoryEntry(argv[1]);
+        dir = loadedDirectory(argv[1]);
         if (!dir) return TCL_ERROR;
-        if (!dir->link() && CatalogInfo::load(dir) != 0) return TCL_ERROR;
     } else {
         dir = CatalogInfo::root();
         if (!dir) return error("can't find catalog info");
@@ -103,26 +148,32 @@ static bool isDirectory(const CatalogInfoEntry* entry) {
     return entry->servType() && strcmp(entry->servType(), "directory") == 0;
 }
 
+/*
+ * loadedDirectory --
+ *   Returns the directory entry for path with its entries read (they are
+ *   fetched the first time), or null after reporting.
+ */
+CatalogInfoEntry* TclAstroCat::loadedDirectory(const char* path) {
+    CatalogInfoEntry* dir = lookupCatalogDirectoryEntry(path);
+    if (dir && !dir->link() && CatalogInfo::load(dir) != 0) return nullptr;
+    return dir;
+}
+
 CatalogInfoEntry* TclAstroCat::lookupCatalogDirectoryEntry(const char* path) {
     if (!path || !*path) return CatalogInfo::root();
     CatalogInfoEntry* entry = CatalogInfo::lookup(path);
     if (!entry) {
         reset_result();
-        int n = 0;
-        const char** names = nullptr;
-        if (Tcl_SplitList(interp_, path, &n, &names) != TCL_OK) return nullptr;
-        entry = n > 0 ? CatalogInfo::lookup(names[0]) : nullptr;
+        TclList names;
+        if (names.split(interp_, path) != TCL_OK) return nullptr;
+        entry = names.size() > 0 ? CatalogInfo::lookup(names[0]) : nullptr;
         if (!entry) {
-            ::error("catalog directory entry not found for: ", n > 0 ? names[0] : path);
-            Tcl_Free(reinterpret_cast<char*>(names));
+            ::error("catalog directory entry not found for: ", names.size() > 0 ? names[0] : path);
             return nullptr;
         }
-        for (int i = 1; i < n && entry; i++) {
+        for (int i = 1; i < names.size() && entry; i++) {
             // A directory's children are read when a path first goes through it.
-            if (!entry->link() && isDirectory(entry) && CatalogInfo::load(entry) != 0) {
-                entry = nullptr;
-                break;
-            }
+            if (!entry->link() && isDirectory(entry) && CatalogInfo::load(entry) != 0) return nullptr;
             CatalogInfoEntry* child = CatalogInfo::lookup(entry, names[i]);
             if (!child)
                 fmt_error("catalog directory entry for '%s' not found under '%s'", names[i],
@@ -131,7 +182,6 @@ CatalogInfoEntry* TclAstroCat::lookupCatalogDirectoryEntry(const char* path) {
                 fmt_error("'%s' is not a catalog directory entry", names[i]);
             entry = child && isDirectory(child) ? child : nullptr;
         }
-        Tcl_Free(reinterpret_cast<char*>(names));
         if (!entry) return nullptr;
     }
     if (isDirectory(entry)) return entry;

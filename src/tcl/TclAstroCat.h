@@ -1,19 +1,27 @@
 // TclAstroCat: the class behind the "astrocat" Tcl command. Each instance is
-// a Tcl command of its own whose subcommands are dispatched through a table
+// a Tcl command of its own that holds at most one open catalog and the
+// result of its last query; its subcommands are dispatched through a table
 // sorted by name.
 #pragma once
 
 #include <cstdio>
+#include <iosfwd>
 #include <tcl.h>
 
+#include "catalogs/WorldOrImageCoords.h"
 #include "platform/TclCommand.h"
+#include "tcl/AstroQueryOptions.h"
 
+class AstroCatalog;
 class CatalogInfoEntry;
+class QueryResult;
 
 class TclAstroCat : public TclCommand {
 public:
-    // Creates the instance command instanceName (see TclCommand).
+    // Creates the instance command instanceName (see TclCommand) with no
+    // catalog and no result.
     TclAstroCat(Tcl_Interp* interp, const char* cmdName, const char* instanceName);
+    // Deletes the open catalog and the last query result.
     ~TclAstroCat() override;
 
     // Dispatches the subcommand name through subcmds_ (binary search by
@@ -24,10 +32,62 @@ public:
     static int astroCatCmd(ClientData clientData, Tcl_Interp* interp, int argc,
                            const char* argv[]);
 
-    // Subcommands.
+    // Fills result from rows, a Tcl list of rows of numCols values each,
+    // whose positions are in the given equinox; they are stored in the
+    // result's own equinox. Returns the Tcl status.
+    virtual int getQueryResult(int numCols, char** colNames, const char* rows,
+                               const char* equinox, QueryResult& result);
+
+    // Conversions between configuration values and Tcl lists; each returns
+    // the Tcl status. The append forms add to the interpreter result:
+    // appendKeyVal " {key value}" (nothing for a null value);
+    // appendKeyListVal " {key { {part words} ...}}" (nothing for a null or
+    // empty value); appendListVal " {part words}" per colon-separated part.
+    virtual int appendKeyVal(const char* key, const char* val);
+    virtual int appendKeyListVal(const char* key, const char* val);
+    virtual int appendListVal(const char* val);
+    // The stream forms write configuration text: the items of a list joined
+    // by " : "; one "keyword: value" line for a {keyword value} pair; one
+    // line per pair of a list of pairs.
+    virtual int tclListToConfigStreamValue(const char* list, std::ostream& os);
+    virtual int tclListToConfigStreamLine(const char* pair, std::ostream& os);
+    virtual int tclListToConfigStream(const char* list, std::ostream& os);
+
+    // Subcommands: each takes the words after the subcommand word and
+    // returns the Tcl status.
+    virtual int checkCmd(int argc, const char* argv[]);
+    virtual int closeCmd(int argc, const char* argv[]);
+    virtual int copyrightCmd(int argc, const char* argv[]);
+    virtual int helpCmd(int argc, const char* argv[]);
+    virtual int dec_colCmd(int argc, const char* argv[]);
+    virtual int entryCmd(int argc, const char* argv[]);
+    virtual int feedbackCmd(int argc, const char* argv[]);
+    virtual int hascolCmd(int argc, const char* argv[]);
+    virtual int headingsCmd(int argc, const char* argv[]);
+    virtual int id_colCmd(int argc, const char* argv[]);
     virtual int infoCmd(int argc, const char* argv[]);
+    virtual int is_tcsCmd(int argc, const char* argv[]);
+    virtual int iswcsCmd(int argc, const char* argv[]);
+    virtual int ispixCmd(int argc, const char* argv[]);
+    virtual int loadCmd(int argc, const char* argv[]);
+    virtual int longnameCmd(int argc, const char* argv[]);
+    virtual int moreCmd(int argc, const char* argv[]);
+    virtual int openCmd(int argc, const char* argv[]);
+    virtual int queryCmd(int argc, const char* argv[]);
+    virtual int queryposCmd(int argc, const char* argv[]);
+    virtual int ra_colCmd(int argc, const char* argv[]);
     virtual int reloadCmd(int argc, const char* argv[]);
     virtual int rootCmd(int argc, const char* argv[]);
+    virtual int searchcolsCmd(int argc, const char* argv[]);
+    virtual int servtypeCmd(int argc, const char* argv[]);
+    virtual int shortnameCmd(int argc, const char* argv[]);
+    virtual int showcolsCmd(int argc, const char* argv[]);
+    virtual int sortcolsCmd(int argc, const char* argv[]);
+    virtual int sortorderCmd(int argc, const char* argv[]);
+    virtual int symbolCmd(int argc, const char* argv[]);
+    virtual int urlCmd(int argc, const char* argv[]);
+    virtual int x_colCmd(int argc, const char* argv[]);
+    virtual int y_colCmd(int argc, const char* argv[]);
 
     // Resolves a directory path (a name, or a Tcl list of names from the top)
     // to a "directory" entry; an empty path is the root. Returns null after
@@ -45,6 +105,40 @@ public:
     static const int numSubcmds_;
 
 protected:
-    char equinox_[32];
+    // A text value of an entry, and a setter for it.
+    using EntryText = const char* (CatalogInfoEntry::*)() const;
+    using EntrySetter = void (CatalogInfoEntry::*)(const char*);
+
+    // Deletes the open catalog, if any; cat_ becomes null.
+    void closeCatalog();
+    // The directory for path (as lookupCatalogDirectoryEntry) with its
+    // entries read; null after reporting.
+    CatalogInfoEntry* loadedDirectory(const char* path);
+    // The entry called name in the directory of path (the root when path is
+    // null), or the open catalog's entry when name is null; null after
+    // reporting "can't find catalog entry for: <name>" or "no catalog is
+    // open".
+    CatalogInfoEntry* findEntry(const char* name, const char* path);
+    // "servtype", "longname", "shortname", "url": the text value of the open
+    // catalog's entry, or of the entry called argv[0] (in the directory
+    // argv[1]). Returns the Tcl status.
+    int entryTextCmd(int argc, const char* argv[], EntryText value);
+    // "symbol", "searchcols", "sortcols", "sortorder", "showcols": without
+    // an argument, the open catalog's value (as a list of lists when
+    // listForm); with one, stores it in the open catalog's entry.
+    int entrySettingCmd(int argc, const char* argv[], EntryText value, EntrySetter setter,
+                        bool listForm);
+    // A column index of the open catalog (none when no catalog is open).
+    int columnIndexCmd(int (AstroCatalog::*column)() const);
+    // Appends the pairs of "entry get" for e to the result.
+    int appendEntry(const CatalogInfoEntry* e);
+    // The entry operations set, update and add (argv[0] names it).
+    int entryChangeCmd(int argc, const char* argv[]);
+
+    AstroCatalog* cat_ = nullptr;
+    WorldOrImageCoords pos1_;
+    WorldOrImageCoords pos2_;
+    char equinox_[QUERY_EQUINOX_SIZE];
     FILE* feedback_ = nullptr;
+    QueryResult* result_ = nullptr;
 };

@@ -1,0 +1,23 @@
+// genAstroQuery: turns the option/value words of a Tcl query command
+// ("-pos {ra dec} -radius 10 ...") into an AstroQuery.
+#pragma once
+
+#include <cstdio>
+#include <tcl.h>
+
+class AstroQuery;
+class CatalogInfoEntry;
+class WorldOrImageCoords;
+
+// Size of the equinox text that genAstroQuery fills, terminator included.
+constexpr int QUERY_EQUINOX_SIZE = 32;
+
+// Reads argc words of argv as option/value pairs and fills query. pos1 and
+// pos2 receive the positions given ("-pos", "-name"; null when none),
+// equinox the "-equinox" text ("2000" when none); feedback is handed to
+// name resolution; entry (the catalog's entry) tells whether positions are
+// world or image coordinates. Returns 0, or 1 after reporting why the
+// options were refused.
+int genAstroQuery(Tcl_Interp* interp, int argc, const char* argv[], AstroQuery& query,
+                  WorldOrImageCoords& pos1, WorldOrImageCoords& pos2,
+                  char (&equinox)[QUERY_EQUINOX_SIZE], FILE* feedback, CatalogInfoEntry* entry);

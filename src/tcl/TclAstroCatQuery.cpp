@@ -1,0 +1,119 @@
+// TclAstroCat: the query subcommands ("query", "querypos") and the reverse
+// path from Tcl rows to a QueryResult.
+#include <cstring>
+#include <sstream>
+#include <string>
+
+#include "catalogs/AstroCatalog.h"
+#include "catalogs/AstroQuery.h"
+#include "catalogs/QueryResult.h"
+#include "platform/ErrorRecord.h"
+#include "platform/WorldCoords.h"
+#include "tcl/AstroQueryOptions.h"
+#include "tcl/TclAstroCat.h"
+#include "tcl/TclList.h"
+#include "tcl/TclListBuilder.h"
+
+namespace {
+
+// Size of the texts a position is printed into.
+constexpr int POS_TEXT_SIZE = 32;
+
+// The text of cell (row, col) of result; "" when it cannot be read.
+const char* cellText(const QueryResult& result, int row, int col) {
+    char* value = nullptr;
+    return result.get(row, col, value) == 0 && value ? value : "";
+}
+
+}  // namespace
+
+/*
+ * queryCmd --
+ *   "query ?option value ...?": runs the query that the options describe on
+ *   the open catalog. The result is a list of rows, each a list of the
+ *   result's columns; world positions are printed in the query's equinox.
+ *   The rows stay in result_. Returns the Tcl status.
+ */
+int TclAstroCat::queryCmd(int argc, const char* argv[]) {
+    if (!cat_) return error("no catalog is currently open");
+    AstroQuery q;
+    if (genAstroQuery(interp_, argc, argv, q, pos1_, pos2_, equinox_, feedback_, cat_->entry()) != 0)
+        return TCL_ERROR;
+    if (result_)
+        result_->clear();
+    else
+        result_ = new QueryResult;
+    int n = cat_->query(q, nullptr, *result_);
+    if (n < 0) return TCL_ERROR;
+
+    int ncols = result_->numCols();
+    bool wcs = cat_->isWcs();
+    int raCol = result_->ra_col(), decCol = result_->dec_col();
+    TclListBuilder rows;
+    for (int i = 0; i < n; i++) {
+        char ra[POS_TEXT_SIZE] = "", dec[POS_TEXT_SIZE] = "";
+        if (wcs) {
+            WorldCoords pos;
+            if (result_->getPos(i, pos) != 0) return TCL_ERROR;
+            pos.print(ra, dec, equinox_, 1);
+        }
+        rows.beginRow();
+        for (int j = 0; j < ncols; j++) {
+            if (wcs && j == raCol)
+                rows.add(ra);
+            else if (wcs && j == decCol)
+                rows.add(dec);
+            else
+                rows.add(cellText(*result_, i, j));
+        }
+        rows.endRow();
+    }
+    return rows.setResult(interp_);
+}
+
+/*
+ * queryposCmd --
+ *   "querypos": the position of the last query, a world position followed
+ *   by a blank and the query's equinox; nothing when it had none.
+ */
+int TclAstroCat::queryposCmd(int, const char*[]) {
+    if (pos1_.isNull()) return TCL_OK;
+    std::ostringstream os;
+    pos1_.print(os, equinox_);
+    if (pos1_.isWcs()) os << ' ' << equinox_;
+    return set_result(os.str().c_str());
+}
+
+// Reports a row value that would break the table text; returns 1.
+static int badRowValue(const char* value) {
+    return error("row value with a tab or line break: ", value);
+}
+
+int TclAstroCat::getQueryResult(int numCols, char** colNames, const char* rows,
+                                const char* equinox, QueryResult& result) {
+    TclList rowList;
+    if (rowList.split(interp_, rows) != TCL_OK) return TCL_ERROR;
+    int raCol = result.ra_col(), decCol = result.dec_col();
+    bool wcs = result.isWcs() && raCol >= 0 && raCol < numCols && decCol >= 0 && decCol < numCols;
+    std::string text;
+    for (int r = 0; r < rowList.size(); r++) {
+        TclList values;
+        if (values.split(interp_, rowList[r]) != TCL_OK || values.size() != numCols) {
+            reset_result();
+            return error("wrong number of columns: ", rowList[r]);
+        }
+        char ra[POS_TEXT_SIZE] = "", dec[POS_TEXT_SIZE] = "";
+        if (wcs) {
+            WorldCoords pos(values[raCol], values[decCol], equinox, 0);
+            if (pos.status() == 0) pos.print(ra, dec, result.equinox(), 1);
+        }
+        for (int c = 0; c < numCols; c++) {
+            const char* value = wcs && c == raCol ? ra : wcs && c == decCol ? dec : values[c];
+            if (strpbrk(value, "\t\n")) return badRowValue(value);
+            if (c > 0) text += '\t';
+            text += value;
+        }
+        text += '\n';
+    }
+    return result.init(numCols, colNames, text.c_str(), 0, 0) == 0 ? TCL_OK : TCL_ERROR;
+}

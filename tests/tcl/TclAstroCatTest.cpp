@@ -1,0 +1,269 @@
+// The astrocat subcommand table, the row-list builder against Tcl's own
+// append style, and getQueryResult, in a real interpreter.
+#include <gtest/gtest.h>
+#include <tcl.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "catalogs/QueryResult.h"
+#include "config/CatalogInfoEntry.h"
+#include "platform/ErrorRecord.h"
+#include "tcl/TclAstroCat.h"
+#include "tcl/TclListBuilder.h"
+
+extern "C" int Cat_Init(Tcl_Interp* interp);
+
+namespace {
+
+using Member = int (TclAstroCat::*)(int, const char*[]);
+
+struct ExpectedRow {
+    const char* name;
+    Member member;
+    int min;
+    int max;
+};
+
+// The rows the table must hold, each with its own member and bounds.
+const ExpectedRow expectedRows[] = {
+    {"check", &TclAstroCat::checkCmd, 1, 1},
+    {"close", &TclAstroCat::closeCmd, 0, 0},
+    {"copyright", &TclAstroCat::copyrightCmd, 0, 0},
+    {"dec_col", &TclAstroCat::dec_colCmd, 0, 0},
+    {"entry", &TclAstroCat::entryCmd, 1, 4},
+    {"feedback", &TclAstroCat::feedbackCmd, 1, 1},
+    {"hascol", &TclAstroCat::hascolCmd, 1, 1},
+    {"headings", &TclAstroCat::headingsCmd, 0, 0},
+    {"help", &TclAstroCat::helpCmd, 0, 0},
+    {"id_col", &TclAstroCat::id_colCmd, 0, 0},
+    {"info", &TclAstroCat::infoCmd, 1, 2},
+    {"is_tcs", &TclAstroCat::is_tcsCmd, 0, 2},
+    {"ispix", &TclAstroCat::ispixCmd, 0, 0},
+    {"iswcs", &TclAstroCat::iswcsCmd, 0, 0},
+    {"load", &TclAstroCat::loadCmd, 1, 2},
+    {"longname", &TclAstroCat::longnameCmd, 0, 2},
+    {"more", &TclAstroCat::moreCmd, 0, 0},
+    {"open", &TclAstroCat::openCmd, 1, 2},
+    {"query", &TclAstroCat::queryCmd, 0, 99},
+    {"querypos", &TclAstroCat::queryposCmd, 0, 0},
+    {"ra_col", &TclAstroCat::ra_colCmd, 0, 0},
+    {"reload", &TclAstroCat::reloadCmd, 0, 0},
+    {"root", &TclAstroCat::rootCmd, 0, 0},
+    {"searchcols", &TclAstroCat::searchcolsCmd, 0, 1},
+    {"servtype", &TclAstroCat::servtypeCmd, 0, 2},
+    {"shortname", &TclAstroCat::shortnameCmd, 0, 2},
+    {"showcols", &TclAstroCat::showcolsCmd, 0, 1},
+    {"sortcols", &TclAstroCat::sortcolsCmd, 0, 1},
+    {"sortorder", &TclAstroCat::sortorderCmd, 0, 1},
+    {"symbol", &TclAstroCat::symbolCmd, 0, 1},
+    {"url", &TclAstroCat::urlCmd, 0, 2},
+    {"x_col", &TclAstroCat::x_colCmd, 0, 0},
+    {"y_col", &TclAstroCat::y_colCmd, 0, 0},
+};
+
+TEST(SubcommandTable, SortedByStrcmp) {
+    for (int i = 1; i < TclAstroCat::numSubcmds_; i++)
+        EXPECT_LT(strcmp(TclAstroCat::subcmds_[i - 1].name, TclAstroCat::subcmds_[i].name), 0)
+            << TclAstroCat::subcmds_[i - 1].name << " before " << TclAstroCat::subcmds_[i].name;
+}
+
+TEST(SubcommandTable, EveryRowCallsItsOwnMemberWithItsBounds) {
+    const int n = sizeof expectedRows / sizeof expectedRows[0];
+    ASSERT_EQ(TclAstroCat::numSubcmds_, n);
+    for (int i = 0; i < n; i++) {
+        const TclAstroCat::SubCmd& row = TclAstroCat::subcmds_[i];
+        const ExpectedRow& want = expectedRows[i];
+        EXPECT_STREQ(row.name, want.name);
+        EXPECT_TRUE(row.fptr == want.member) << row.name << " calls another member";
+        EXPECT_EQ(row.min_args, want.min) << row.name;
+        EXPECT_EQ(row.max_args, want.max) << row.name;
+    }
+}
+
+// An interpreter with the Cat package loaded (which also sets up the stubs
+// the library calls Tcl through).
+class InterpTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        interp_ = Tcl_CreateInterp();
+        ASSERT_EQ(Tcl_Init(interp_), TCL_OK) << Tcl_GetStringResult(interp_);
+        Tcl_SetVar(interp_, "cat_library", CAT_SOURCE_DIR "/library", TCL_GLOBAL_ONLY);
+        ASSERT_EQ(Cat_Init(interp_), TCL_OK) << Tcl_GetStringResult(interp_);
+    }
+    static void TearDownTestSuite() {
+        Tcl_DeleteInterp(interp_);
+        interp_ = nullptr;
+    }
+
+    static Tcl_Interp* interp_;
+};
+
+Tcl_Interp* InterpTest::interp_ = nullptr;
+
+using Rows = std::vector<std::vector<const char*>>;
+
+// The text that Tcl's append style gives for rows.
+std::string appendStyle(Tcl_Interp* interp, const Rows& rows) {
+    Tcl_ResetResult(interp);
+    for (const auto& row : rows) {
+        Tcl_AppendResult(interp, " {", (char*)nullptr);
+        for (const char* cell : row) Tcl_AppendElement(interp, cell);
+        Tcl_AppendResult(interp, "}", (char*)nullptr);
+    }
+    std::string text = Tcl_GetStringResult(interp);
+    Tcl_ResetResult(interp);
+    return text;
+}
+
+TEST_F(InterpTest, BuilderTextIsTheAppendStyleAndItsListHoldsTheCells) {
+    const Rows cases[] = {
+        {{"a", "b c", ""}},
+        {{"#hash", "#second"}, {"x"}},
+        {{"{open", "close}", "back\\", "quote\"", "$dollar", "[cmd]", ";"}},
+        {{"tab\there", "line\nbreak", " lead", "trail "}},
+        {{}},
+        {{""}, {"", ""}},
+        {{"single"}},
+        {{"\xe9t\xe9", "{a b}"}},
+    };
+    for (const Rows& rows : cases) {
+        TclListBuilder builder;
+        for (const auto& row : rows) {
+            builder.beginRow();
+            for (const char* cell : row) builder.add(cell);
+            builder.endRow();
+        }
+        ASSERT_EQ(builder.setResult(interp_), TCL_OK);
+        Tcl_Obj* result = Tcl_GetObjResult(interp_);
+        Tcl_IncrRefCount(result);
+        std::string want = appendStyle(interp_, rows);
+        EXPECT_EQ(Tcl_GetString(result), want);
+
+        // The list form holds the cells, and parsing the text gives the same.
+        Tcl_Obj* reparsed = Tcl_NewStringObj(want.c_str(), -1);
+        Tcl_IncrRefCount(reparsed);
+        for (Tcl_Obj* list : {result, reparsed}) {
+            int n = -1;
+            ASSERT_EQ(Tcl_ListObjLength(interp_, list, &n), TCL_OK);
+            ASSERT_EQ(n, (int)rows.size());
+            for (int r = 0; r < n; r++) {
+                Tcl_Obj* row = nullptr;
+                Tcl_ListObjIndex(interp_, list, r, &row);
+                int ncells = -1;
+                ASSERT_EQ(Tcl_ListObjLength(interp_, row, &ncells), TCL_OK);
+                ASSERT_EQ(ncells, (int)rows[r].size());
+                for (int c = 0; c < ncells; c++) {
+                    Tcl_Obj* cell = nullptr;
+                    Tcl_ListObjIndex(interp_, row, c, &cell);
+                    EXPECT_STREQ(Tcl_GetString(cell), rows[r][c]);
+                }
+            }
+        }
+        Tcl_DecrRefCount(reparsed);
+        Tcl_DecrRefCount(result);
+    }
+}
+
+TEST_F(InterpTest, BuilderWithoutRowsGivesAnEmptyResult) {
+    Tcl_SetResult(interp_, const_cast<char*>("old"), TCL_STATIC);
+    TclListBuilder builder;
+    ASSERT_EQ(builder.setResult(interp_), TCL_OK);
+    EXPECT_STREQ(Tcl_GetStringResult(interp_), "");
+}
+
+// A TclAstroCat instance of the interpreter, deleted with its command.
+class GetQueryResultTest : public InterpTest {
+protected:
+    void SetUp() override { cat_ = new TclAstroCat(interp_, "astrocat", "gqr"); }
+    void TearDown() override { Tcl_DeleteCommand(interp_, "gqr"); }
+
+    // The text of cell (row, col) of r.
+    static std::string cell(const QueryResult& r, int row, int col) {
+        char* value = nullptr;
+        return r.get(row, col, value) == 0 && value ? value : "<none>";
+    }
+
+    TclAstroCat* cat_ = nullptr;
+};
+
+TEST_F(GetQueryResultTest, PositionsAreStoredInTheResultsEquinox) {
+    const char* names[] = {"id", "ra", "dec", "mag"};
+    struct Case {
+        double entryEquinox;
+        const char* rowsEquinox;
+        const char* rows;
+        std::vector<std::vector<std::string>> want;
+    } cases[] = {
+        {2000.0, "2000", "{a 00:40:00 20 5} {b 00:40:00 +20:00:00 6}",
+         {{"a", "00:40:00.000", "+20:00:00.00", "5"}, {"b", "00:40:00.000", "+20:00:00.00", "6"}}},
+        // A plain decimal right ascension is in hours here.
+        {2000.0, "2000", "{h 10 -20 1}", {{"h", "10:00:00.000", "-20:00:00.00", "1"}}},
+        // Given in J2000, stored in the catalog's B1950 (and the reverse).
+        {1950.0, "J2000", "{m31 00:42:44.330 +41:16:07.50 4.4}",
+         {{"m31", "00:40:00.092", "+40:59:41.73", "4.4"}}},
+        {2000.0, "B1950", "{m31 00:40:00.092 +40:59:41.73 4.4}",
+         {{"m31", "00:42:44.330", "+41:16:07.50", "4.4"}}},
+        // No equinox given: J2000.
+        {2000.0, nullptr, "{a 00:40:00 20 5}", {{"a", "00:40:00.000", "+20:00:00.00", "5"}}},
+        // A position that cannot be read leaves its cells empty.
+        {2000.0, "2000", "{bad 99:00:00 20 1} {ok 0 0 2}",
+         {{"bad", "", "", "1"}, {"ok", "00:00:00.000", "+00:00:00.00", "2"}}},
+    };
+    for (const Case& c : cases) {
+        CatalogInfoEntry entry;
+        entry.equinox(c.entryEquinox);
+        QueryResult result;
+        result.entry(&entry);
+        ASSERT_EQ(cat_->getQueryResult(4, const_cast<char**>(names), c.rows, c.rowsEquinox, result),
+                  TCL_OK)
+            << c.rows << ": " << Tcl_GetStringResult(interp_);
+        ASSERT_EQ(result.numRows(), (int)c.want.size()) << c.rows;
+        for (int r = 0; r < result.numRows(); r++)
+            for (int col = 0; col < 4; col++) EXPECT_EQ(cell(result, r, col), c.want[r][col]) << c.rows;
+        EXPECT_STREQ(result.colName(3), "mag");
+    }
+}
+
+TEST_F(GetQueryResultTest, ImagePositionsAreKeptAsGiven) {
+    const char* names[] = {"id", "x", "y"};
+    CatalogInfoEntry entry;
+    entry.x_col(1);
+    entry.y_col(2);
+    QueryResult result;
+    result.entry(&entry);
+    ASSERT_EQ(cat_->getQueryResult(3, const_cast<char**>(names), "{p 1.5 2} {q 99:00 x}", "1950",
+                                   result),
+              TCL_OK);
+    ASSERT_EQ(result.numRows(), 2);
+    EXPECT_EQ(cell(result, 1, 1), "99:00");
+    EXPECT_EQ(cell(result, 1, 2), "x");
+}
+
+TEST_F(GetQueryResultTest, BadRowsAreRefusedWithTheirText) {
+    const char* names[] = {"id", "ra", "dec"};
+    struct Case {
+        const char* rows;
+        const char* message;
+    } cases[] = {
+        {"{a 10 20} {b 10}", "wrong number of columns: b 10"},
+        {"{a 10 20 30}", "wrong number of columns: a 10 20 30"},
+        {"{a {10 20}", "unmatched open brace in list"},
+        {"{a \"b 10 20}", "wrong number of columns: a \"b 10 20"},
+        {"{{a\tb} 10 20}", "row value with a tab or line break: a\tb"},
+        {"{{a\nb} 10 20}", "row value with a tab or line break: a\nb"},
+    };
+    for (const Case& c : cases) {
+        QueryResult result;
+        Tcl_ResetResult(interp_);
+        clear_error();
+        int status = cat_->getQueryResult(3, const_cast<char**>(names), c.rows, "2000", result);
+        EXPECT_EQ(status, TCL_ERROR) << c.rows;
+        std::string message = Tcl_GetStringResult(interp_);
+        if (message.empty()) message = last_error();
+        EXPECT_EQ(message, c.message) << c.rows;
+    }
+}
+
+}  // namespace
