@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <sstream>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -331,14 +332,33 @@ int createPrivateFile(const char* name) {
     return status;
 }
 
+namespace {
+
+// The temporary files made by newTempFile whose catalogs still exist. An
+// interpreter that exits keeps its objects, so these are removed at exit.
+std::set<std::string>& liveTempFiles() {
+    static std::set<std::string>* names = new std::set<std::string>;
+    return *names;
+}
+
+void removeLiveTempFiles() {
+    for (const std::string& name : liveTempFiles()) unlink(name.c_str());
+}
+
+// Records name as a temporary file to remove at exit.
+void keepTempFile(const std::string& name) {
+    static bool registered = false;
+    if (!registered) registered = atexit(removeLiveTempFiles) == 0;
+    liveTempFiles().insert(name);
+}
+
+}  // namespace
+
 AstroCatalog::AstroCatalog(CatalogInfoEntry* entry) : entry_(entry) {
     if (newTempFile() != 0) status_ = 1;
 }
 
-AstroCatalog::~AstroCatalog() {
-    if (tmpfile_) unlink(tmpfile_);
-    free(tmpfile_);
-}
+AstroCatalog::~AstroCatalog() { tmpfile(nullptr); }
 
 /*
  * AstroCatalog::tmpfile --
@@ -347,7 +367,10 @@ AstroCatalog::~AstroCatalog() {
  */
 const char* AstroCatalog::tmpfile(const char* name) {
     char* copy = name ? strdup(name) : nullptr;
-    if (tmpfile_) unlink(tmpfile_);
+    if (tmpfile_) {
+        unlink(tmpfile_);
+        liveTempFiles().erase(tmpfile_);
+    }
     free(tmpfile_);
     tmpfile_ = copy;
     return tmpfile_;
@@ -366,6 +389,7 @@ int AstroCatalog::newTempFile() {
     std::string name = "/tmp/cat" + std::to_string(getpid()) + std::to_string(count++) + ".fits";
     if (createPrivateFile(name.c_str()) != 0) return 1;
     tmpfile(name.c_str());
+    keepTempFile(name);
     return 0;
 }
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "TestServer.h"
@@ -368,6 +369,29 @@ TEST(AstroCatalogTempFile, NamedCreatedPrivatelyAndRemoved) {
         first = second;
     }
     EXPECT_NE(access(first.c_str(), F_OK), 0) << "destruction removes the file";
+}
+
+TEST(AstroCatalogTempFile, RemovedAtExitWhenCatalogIsNeverDestroyed) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto e = makeEntry("catalog", "c", "http://h/");
+        static AstroCatalog* kept = new TempFileCatalog(e.release());  // reachable at exit
+        std::string name = kept->tmpfile() ? kept->tmpfile() : "";
+        if (write(fds[1], name.c_str(), name.size()) < 0) _exit(2);
+        exit(0);  // runs the exit handlers; the catalog stays alive
+    }
+    close(fds[1]);
+    char buf[256] = {0};
+    ssize_t n = read(fds[0], buf, sizeof buf - 1);
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_GT(n, 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_NE(access(buf, F_OK), 0) << buf << " is left behind";
 }
 
 TEST(AstroCatalogTempFile, UserChosenNameIsKept) {
