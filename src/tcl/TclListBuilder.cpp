@@ -3,24 +3,88 @@
 
 #include <climits>
 #include <cstring>
+#include <string>
 
 #include "platform/ErrorRecord.h"
+
+namespace {
+
+// The largest text a Tcl value can hold, terminator included.
+constexpr size_t MAX_TEXT = (size_t)INT_MAX;
+
+// Bytes that make Tcl quote a list element.
+struct SpecialBytes {
+    bool special[256] = {};
+    SpecialBytes() {
+        for (unsigned char c : std::string("{}[]$;\"\\ \f\n\r\t\v")) special[c] = true;
+    }
+};
+
+/*
+ * isPlainElement --
+ *   True when Tcl writes text as a list element unchanged: not empty, no
+ *   leading '#', none of the bytes that need quoting.
+ */
+bool isPlainElement(const char* text, size_t& length) {
+    static const SpecialBytes bytes;
+    if (!*text || *text == '#') return false;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+    for (; *p; p++)
+        if (bytes.special[*p]) return false;
+    length = (size_t)(reinterpret_cast<const char*>(p) - text);
+    return true;
+}
+
+}  // namespace
 
 TclListBuilder::~TclListBuilder() { release(); }
 
 /*
  * release --
- *   Drops the objects made so far; the builder is empty afterwards.
+ *   Drops the text and the rows made so far; the builder is empty
+ *   afterwards.
  */
 void TclListBuilder::release() {
-    for (Tcl_Obj* obj : cells_) Tcl_DecrRefCount(obj);
     for (Tcl_Obj* obj : rows_) Tcl_DecrRefCount(obj);
-    cells_.clear();
     rows_.clear();
-    text_.clear();
+    if (text_) Tcl_Free(text_);
+    text_ = nullptr;
+    used_ = capacity_ = 0;
+    overflow_ = false;
 }
 
-void TclListBuilder::beginRow() { text_ += " {"; }
+/*
+ * reserveText --
+ *   Makes room for n more bytes and a terminator; the block at least
+ *   doubles when it grows, so building the text stays linear. Returns
+ *   false, and marks the builder as overflowed, when the text would
+ *   outgrow a Tcl value.
+ */
+bool TclListBuilder::reserveText(size_t n) {
+    if (overflow_ || used_ + n + 1 > MAX_TEXT) {
+        overflow_ = true;
+        return false;
+    }
+    if (used_ + n + 1 <= capacity_) return true;
+    size_t capacity = capacity_ < 4096 ? 4096 : capacity_;
+    while (capacity < used_ + n + 1) capacity *= 2;
+    if (capacity > MAX_TEXT) capacity = MAX_TEXT;
+    text_ = Tcl_Realloc(text_, (unsigned)capacity);
+    capacity_ = capacity;
+    return true;
+}
+
+void TclListBuilder::appendText(const char* s, size_t n) {
+    if (!reserveText(n)) return;
+    memcpy(text_ + used_, s, n);
+    used_ += n;
+}
+
+void TclListBuilder::beginRow() {
+    appendText(" {", 2);
+    rowStart_ = used_;
+    cellsInRow_ = 0;
+}
 
 /*
  * add --
@@ -29,41 +93,40 @@ void TclListBuilder::beginRow() { text_ += " {"; }
  *   of the row), separated from the previous element by one blank.
  */
 void TclListBuilder::add(const char* text) {
+    bool first = cellsInRow_++ == 0;
+    if (!first) appendText(" ", 1);
+    size_t length = 0;
+    if (isPlainElement(text, length)) {
+        appendText(text, length);
+        return;
+    }
     int flags = 0;
     int size = Tcl_ScanElement(text, &flags);
-    if (!cells_.empty()) {
-        text_ += ' ';
-        flags |= TCL_DONT_QUOTE_HASH;
-    }
-    size_t used = text_.size();
-    text_.resize(used + size + 1);
-    int written = Tcl_ConvertElement(text, &text_[used], flags);
-    text_.resize(used + written);
-
-    Tcl_Obj* cell = Tcl_NewStringObj(text, -1);
-    Tcl_IncrRefCount(cell);
-    cells_.push_back(cell);
+    if (!first) flags |= TCL_DONT_QUOTE_HASH;
+    // The room reserved includes the terminator that Tcl_ConvertElement writes.
+    if (!reserveText((size_t)size)) return;
+    used_ += Tcl_ConvertElement(text, text_ + used_, flags);
 }
 
 /*
  * endRow --
- *   Closes the current row: its cells become one list object.
+ *   Closes the current row; its text (between the braces) becomes the
+ *   row's element of the list.
  */
 void TclListBuilder::endRow() {
-    text_ += '}';
-    Tcl_Obj* row = Tcl_NewListObj((int)cells_.size(), cells_.data());
-    Tcl_IncrRefCount(row);
-    for (Tcl_Obj* obj : cells_) Tcl_DecrRefCount(obj);
-    cells_.clear();
-    rows_.push_back(row);
+    if (!overflow_) {
+        Tcl_Obj* row = Tcl_NewStringObj(text_ + rowStart_, (int)(used_ - rowStart_));
+        Tcl_IncrRefCount(row);
+        rows_.push_back(row);
+    }
+    appendText("}", 1);
 }
 
 int TclListBuilder::setResult(Tcl_Interp* interp) {
     Tcl_ResetResult(interp);
-    if (text_.size() >= (size_t)INT_MAX) {
-        std::string size = std::to_string(text_.size());
+    if (overflow_) {
         release();
-        return error("result too large for a Tcl value, bytes: ", size.c_str());
+        return error("query result too large for a Tcl value (2 GB or more)");
     }
     if (rows_.empty()) {
         release();
@@ -72,9 +135,10 @@ int TclListBuilder::setResult(Tcl_Interp* interp) {
     Tcl_Obj* list = Tcl_NewListObj((int)rows_.size(), rows_.data());
     // The text of the append style stands as the string form of the list.
     Tcl_InvalidateStringRep(list);
-    list->bytes = Tcl_Alloc((unsigned)text_.size() + 1);
-    memcpy(list->bytes, text_.c_str(), text_.size() + 1);
-    list->length = (int)text_.size();
+    text_[used_] = '\0';
+    list->bytes = text_;
+    list->length = (int)used_;
+    text_ = nullptr;
     Tcl_SetObjResult(interp, list);
     release();
     return TCL_OK;

@@ -1,11 +1,13 @@
 // TclListBuilder: builds a Tcl list of rows, each a list of texts, in one
 // pass. Its text is exactly what appending " {", each text with
 // Tcl_AppendElement and "}" for every row to an empty interpreter result
-// gives (so it begins with a blank), and its list form is made at the same
-// time, so using the value as a list parses nothing.
+// gives (so it begins with a blank). Its list form is made at the same time,
+// each row held as its own text, which Tcl turns into a list of the row's
+// texts when the row is first used as one; so neither the whole result nor
+// a row is parsed more than once.
 #pragma once
 
-#include <string>
+#include <cstddef>
 #include <tcl.h>
 #include <vector>
 
@@ -14,7 +16,7 @@ public:
     TclListBuilder() = default;
     TclListBuilder(const TclListBuilder&) = delete;
     TclListBuilder& operator=(const TclListBuilder&) = delete;
-    // Releases the objects of rows not handed out.
+    // Releases the text and the rows not handed out.
     ~TclListBuilder();
 
     // Starts a new row; add() appends a text to it; endRow() closes it.
@@ -29,8 +31,18 @@ public:
 
 private:
     void release();
+    // Makes room for n more bytes of text and a terminator; false when the
+    // text would outgrow a Tcl value.
+    bool reserveText(size_t n);
+    void appendText(const char* s, size_t n);
 
-    std::string text_;
+    // The text so far: used_ bytes of a block of capacity_ made with
+    // Tcl_Alloc, which becomes the result's string form.
+    char* text_ = nullptr;
+    size_t used_ = 0;
+    size_t capacity_ = 0;
+    bool overflow_ = false;
     std::vector<Tcl_Obj*> rows_;
-    std::vector<Tcl_Obj*> cells_;
+    size_t rowStart_ = 0;
+    int cellsInRow_ = 0;
 };

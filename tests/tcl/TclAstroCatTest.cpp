@@ -117,52 +117,67 @@ std::string appendStyle(Tcl_Interp* interp, const Rows& rows) {
     return text;
 }
 
+// Builds rows with a TclListBuilder and checks its result: the text is
+// Tcl's append style, and both its list form and the text parsed anew hold
+// the cells.
+void checkBuilder(Tcl_Interp* interp, const Rows& rows) {
+    TclListBuilder builder;
+    for (const auto& row : rows) {
+        builder.beginRow();
+        for (const char* cell : row) builder.add(cell);
+        builder.endRow();
+    }
+    ASSERT_EQ(builder.setResult(interp), TCL_OK);
+    Tcl_Obj* result = Tcl_GetObjResult(interp);
+    Tcl_IncrRefCount(result);
+    std::string want = appendStyle(interp, rows);
+    EXPECT_EQ(Tcl_GetString(result), want);
+
+    Tcl_Obj* reparsed = Tcl_NewStringObj(want.c_str(), -1);
+    Tcl_IncrRefCount(reparsed);
+    for (Tcl_Obj* list : {result, reparsed}) {
+        int n = -1;
+        ASSERT_EQ(Tcl_ListObjLength(interp, list, &n), TCL_OK) << want;
+        ASSERT_EQ(n, (int)rows.size()) << want;
+        for (int r = 0; r < n; r++) {
+            Tcl_Obj* row = nullptr;
+            Tcl_ListObjIndex(interp, list, r, &row);
+            int ncells = -1;
+            ASSERT_EQ(Tcl_ListObjLength(interp, row, &ncells), TCL_OK) << want;
+            ASSERT_EQ(ncells, (int)rows[r].size()) << want;
+            for (int c = 0; c < ncells; c++) {
+                Tcl_Obj* cell = nullptr;
+                Tcl_ListObjIndex(interp, row, c, &cell);
+                EXPECT_STREQ(Tcl_GetString(cell), rows[r][c]) << want;
+            }
+        }
+    }
+    Tcl_DecrRefCount(reparsed);
+    Tcl_DecrRefCount(result);
+}
+
 TEST_F(InterpTest, BuilderTextIsTheAppendStyleAndItsListHoldsTheCells) {
     const Rows cases[] = {
         {{"a", "b c", ""}},
         {{"#hash", "#second"}, {"x"}},
         {{"{open", "close}", "back\\", "quote\"", "$dollar", "[cmd]", ";"}},
-        {{"tab\there", "line\nbreak", " lead", "trail "}},
+        {{"tab\there", "line\nbreak", " lead", "trail ", "back\\\nslash", "a\\"}},
         {{}},
         {{""}, {"", ""}},
         {{"single"}},
         {{"\xe9t\xe9", "{a b}"}},
     };
-    for (const Rows& rows : cases) {
-        TclListBuilder builder;
-        for (const auto& row : rows) {
-            builder.beginRow();
-            for (const char* cell : row) builder.add(cell);
-            builder.endRow();
-        }
-        ASSERT_EQ(builder.setResult(interp_), TCL_OK);
-        Tcl_Obj* result = Tcl_GetObjResult(interp_);
-        Tcl_IncrRefCount(result);
-        std::string want = appendStyle(interp_, rows);
-        EXPECT_EQ(Tcl_GetString(result), want);
+    for (const Rows& rows : cases) checkBuilder(interp_, rows);
+}
 
-        // The list form holds the cells, and parsing the text gives the same.
-        Tcl_Obj* reparsed = Tcl_NewStringObj(want.c_str(), -1);
-        Tcl_IncrRefCount(reparsed);
-        for (Tcl_Obj* list : {result, reparsed}) {
-            int n = -1;
-            ASSERT_EQ(Tcl_ListObjLength(interp_, list, &n), TCL_OK);
-            ASSERT_EQ(n, (int)rows.size());
-            for (int r = 0; r < n; r++) {
-                Tcl_Obj* row = nullptr;
-                Tcl_ListObjIndex(interp_, list, r, &row);
-                int ncells = -1;
-                ASSERT_EQ(Tcl_ListObjLength(interp_, row, &ncells), TCL_OK);
-                ASSERT_EQ(ncells, (int)rows[r].size());
-                for (int c = 0; c < ncells; c++) {
-                    Tcl_Obj* cell = nullptr;
-                    Tcl_ListObjIndex(interp_, row, c, &cell);
-                    EXPECT_STREQ(Tcl_GetString(cell), rows[r][c]);
-                }
-            }
-        }
-        Tcl_DecrRefCount(reparsed);
-        Tcl_DecrRefCount(result);
+TEST_F(InterpTest, BuilderQuotesEveryByteAsTcl) {
+    for (int b = 1; b < 256; b++) {
+        const std::string c(1, (char)b);
+        const std::string alone = c, inside = "a" + c + "b", leading = c + "a", trailing = "a" + c;
+        const Rows rows = {{alone.c_str(), alone.c_str()},
+                           {inside.c_str(), leading.c_str(), trailing.c_str()},
+                           {leading.c_str(), inside.c_str()}};
+        checkBuilder(interp_, rows);
     }
 }
 
