@@ -2,6 +2,7 @@
 #include "catalogs/QueryResult.h"
 
 #include <erfa.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <climits>
@@ -10,9 +11,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <istream>
+#include <limits>
 #include <new>
 #include <ostream>
 #include <streambuf>
+#include <typeinfo>
 #include <vector>
 
 #include "config/CatalogInfo.h"
@@ -54,6 +57,13 @@ constexpr double COS_MARGIN = 1e-12;
 // Radii (arcminutes) above which every row is decided exactly: cosines of
 // angles near 180 degrees can't tell angles apart.
 constexpr double MAX_CHEAP_RADIUS = 10000.0;
+// Margin (degrees) of the declination test: a row farther from the centre
+// in declination than the radius plus this is outside. Rounding errors of
+// the test are below 1e-12 degrees.
+constexpr double DEC_MARGIN = 1e-9;
+// Margin (degrees) of the screen on declinations rounded to float (whose
+// error is below 4e-6 degrees).
+constexpr double FLOAT_DEC_MARGIN = 1e-3;
 
 // An output buffer that collects text in one block from malloc.
 class TextBuffer : public std::streambuf {
@@ -170,7 +180,7 @@ constexpr double POW10[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
  *   the one division gives the correctly rounded value, as strtod does; any
  *   other number (more digits, an exponent) is left to HMS::scan itself.
  */
-int scanValue(const char* text, double& value, int& nfields) {
+int scanGeneral(const char* text, double& value, int& nfields) {
     if (!text) return 1;
     const char* p = text;
     while (isBlank(*p)) ++p;
@@ -227,6 +237,45 @@ int scanValue(const char* text, double& value, int& nfields) {
     return 0;
 }
 
+/*
+ * scanValue --
+ *   scanGeneral with a short way for the commonest cell, one plain decimal
+ *   number ("123.456789", "-12.5") that ends the text: the value is the same
+ *   (a single field f gives f + 0/60 + 0/3600 = f).
+ */
+inline int scanValue(const char* text, double& value, int& nfields) {
+    if (!text) return 1;
+    const char* p = text;
+    bool negative = false;
+    if (*p == '+' || *p == '-') {
+        negative = *p == '-';
+        ++p;
+    }
+    uint64_t m = 0;
+    int digits = 0;
+    unsigned d;
+    while ((d = static_cast<unsigned>(*p) - '0') < 10) {
+        m = m * 10 + d;
+        ++p;
+        ++digits;
+    }
+    int decimals = 0;
+    if (*p == '.') {
+        ++p;
+        while ((d = static_cast<unsigned>(*p) - '0') < 10) {
+            m = m * 10 + d;
+            ++p;
+            ++decimals;
+        }
+    }
+    digits += decimals;
+    if (*p != '\0' || digits == 0 || digits > 15) return scanGeneral(text, value, nfields);
+    double v = decimals ? static_cast<double>(m) / POW10[decimals] : static_cast<double>(m);
+    value = negative ? -v : v;
+    nfields = 1;
+    return 0;
+}
+
 // How row positions are read: the entry's equinox, prepared once.
 struct Reading {
     double equinox = 2000.0;
@@ -263,25 +312,41 @@ struct Reading {
  *   arithmetic (WorldCoords::build and set, coords::toJ2000). Returns 0, or
  *   1 where WorldCoords fails. Reports nothing.
  */
-int readCells(const char* ra, const char* dec, const Reading& r, double& raHours,
-              double& decDeg) {
-    double raVal = 0.0, decVal = 0.0;
+// The right ascension cell alone (WorldCoords::build's test, degrees flag
+// 1): hours, before any equinox conversion. Returns 0, or 1 where build fails.
+inline int readRaCell(const char* ra, double& hours) {
+    double raVal = 0.0;
     int nf = 0;
     if (scanValue(ra, raVal, nf)) return 1;
-    double hours = raVal;
+    hours = raVal;
     if (nf == 1) {  // degrees flag 1: a plain number is degrees
         if (!(raVal >= 0.0 && raVal < 360.0)) return 1;
         hours = raVal / 15.0;
     } else if (!(raVal >= 0.0 && raVal < 24.0)) {
         return 1;
     }
+    hours = hours + 0.0 + 0.0;  // as build, then set, add them
+    return 0;
+}
+
+// The declination cell alone: degrees, before any equinox conversion.
+inline int readDecCell(const char* dec, double& decDeg) {
+    double decVal = 0.0;
+    int nf = 0;
     if (scanValue(dec, decVal, nf) || !(decVal >= -90.0 && decVal <= 90.0)) return 1;
+    decDeg = decVal + 0.0 + 0.0;
+    return 0;
+}
+
+int readCells(const char* ra, const char* dec, const Reading& r, double& raHours,
+              double& decDeg) {
+    double hours = 0.0, decVal = 0.0;
+    if (readRaCell(ra, hours)) return 1;
+    if (readDecCell(dec, decVal)) return 1;
     if (!r.valid) return 1;
-    hours = hours + 0.0;
-    decVal = decVal + 0.0;
     if (r.j2000) {
-        raHours = hours + 0.0;
-        decDeg = decVal + 0.0;
+        raHours = hours;
+        decDeg = decVal;
         return 0;
     }
     double a = hours * 15.0 * D2R, d = decVal * D2R;
@@ -301,15 +366,74 @@ int readCells(const char* ra, const char* dec, const Reading& r, double& raHours
     return 0;
 }
 
-// The unit vector of a J2000 position (hours, degrees).
-inline void unitVector(double raHours, double decDeg, double* v) {
+}  // namespace
+
+/*
+ * sinCos --
+ *   Sine and cosine of x, |x| < 100, for the cheap distance test: reduced
+ *   to [-pi/4, pi/4] by quadrant (pi/2 in two parts) and summed as Taylor
+ *   series to the terms in r^15 and r^16, whose remainders are below 1e-17.
+ *   The error is a few units in the last place, far below COS_MARGIN.
+ */
+void query_detail::sinCos(double x, double& s, double& c) {
+    constexpr double TWO_OVER_PI = 0.63661977236758134308;
+    constexpr double PIO2_HI = 1.57079632673412561417e+00;  // first 33 bits of pi/2
+    constexpr double PIO2_LO = 6.07710050650619224932e-11;  // pi/2 - PIO2_HI
+    double t = x * TWO_OVER_PI;
+    int64_t k = static_cast<int64_t>(t + (t >= 0.0 ? 0.5 : -0.5));
+    double kd = static_cast<double>(k);
+    double r = (x - kd * PIO2_HI) - kd * PIO2_LO;
+    double r2 = r * r;
+    double sp =
+        r + r * r2 *
+                (-1.0 / 6 +
+                 r2 * (1.0 / 120 +
+                       r2 * (-1.0 / 5040 +
+                             r2 * (1.0 / 362880 +
+                                   r2 * (-1.0 / 39916800 +
+                                         r2 * (1.0 / 6227020800.0 + r2 * (-1.0 / 1307674368000.0)))))));
+    double cp =
+        1.0 +
+        r2 * (-0.5 +
+              r2 * (1.0 / 24 +
+                    r2 * (-1.0 / 720 +
+                          r2 * (1.0 / 40320 +
+                                r2 * (-1.0 / 3628800 +
+                                      r2 * (1.0 / 479001600 +
+                                            r2 * (-1.0 / 87178291200.0 +
+                                                  r2 * (1.0 / 20922789888000.0))))))));
+    switch (k & 3) {
+    case 0:
+        s = sp;
+        c = cp;
+        break;
+    case 1:
+        s = cp;
+        c = -sp;
+        break;
+    case 2:
+        s = -sp;
+        c = -cp;
+        break;
+    default:
+        s = -cp;
+        c = sp;
+        break;
+    }
+}
+
+void query_detail::unitVector(double raHours, double decDeg, double* v) {
     double sa, ca, sd, cd;
-    sincos(raHours * 15.0 * D2R, &sa, &ca);
-    sincos(decDeg * D2R, &sd, &cd);
+    sinCos(raHours * 15.0 * D2R, sa, ca);
+    sinCos(decDeg * D2R, sd, cd);
     v[0] = cd * ca;
     v[1] = cd * sa;
     v[2] = sd;
 }
+
+namespace {
+
+using query_detail::unitVector;
 
 }  // namespace
 
@@ -322,15 +446,47 @@ int QueryResult::readWorldCells(const char* ra, const char* dec, double equinox,
 // ---------------------------------------------------------------------------
 // Cached positions and search plans.
 
-// Positions of the stored rows of a table, read one way.
+namespace {
+
+// A block of bytes for a large array, from malloc; the huge-page-aligned
+// part of a large block is advised to use huge pages (fewer page faults
+// when the array is first written). Released with free.
+void* allocateLarge(size_t bytes) {
+    const uintptr_t hugePage = uintptr_t(2) << 20;
+    void* block = malloc(bytes ? bytes : 1);
+    if (block && bytes >= 4 * hugePage) {
+        uintptr_t begin = (reinterpret_cast<uintptr_t>(block) + hugePage - 1) & ~(hugePage - 1);
+        uintptr_t end = (reinterpret_cast<uintptr_t>(block) + bytes) & ~(hugePage - 1);
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+    }
+    return block;
+}
+
+struct FreeDeleter {
+    void operator()(void* p) const { free(p); }
+};
+
+}  // namespace
+
+// Positions of the stored rows of a table, read one way. For each stored
+// row s: mark[2s] is +infinity while the row is unread, NaN when its cells
+// are no valid position, else (world) its declination in degrees rounded to
+// float, for a quick screen, or (image) 0; mark[2s + 1] is (world) its
+// right ascension in degrees rounded to float, or NaN while not read. pos[2s], pos[2s + 1] are its
+// J2000 right ascension (hours) and declination (degrees) as WorldCoords
+// holds them, or its x and y; a right ascension of NaN is not read yet
+// (J2000 rows are read declination first: a row outside the declination
+// band of a search needs nothing more). vecSlot[s] - 1 is the place in vecs
+// of its unit vector, made when a search first needs it (0: none yet).
 struct QueryResult::PositionCache {
-    enum State : uint8_t { UNREAD = 0, VALID = 1, INVALID = 2 };
-    int kind;  // 1 world (unit vectors), 2 image (x, y)
+    int kind;  // 1 world, 2 image
     int col1, col2;
     double equinox;
-    int rows = 0;                      // stored rows covered
-    std::unique_ptr<uint8_t[]> state;  // State of each stored row
-    std::unique_ptr<double[]> values;  // three per stored row
+    int rows = 0;  // stored rows covered
+    std::unique_ptr<float, FreeDeleter> mark;
+    std::unique_ptr<double, FreeDeleter> pos;
+    std::unique_ptr<int32_t, FreeDeleter> vecSlot;
+    std::vector<double> vecs;
 };
 
 // What a search needs of the query, prepared once.
@@ -355,8 +511,26 @@ struct QueryResult::SearchPlan {
     ImageCoords centreImage;
     double outerLo = 0.0, outerHi = 0.0, innerLo = 0.0, innerHi = 0.0;
 
+    // The searched table when it is a QueryResult (positions kept there).
     const QueryResult* source = nullptr;
     PositionCache* cache = nullptr;
+    float* mark = nullptr;
+    double* pos = nullptr;
+    int32_t* vecSlot = nullptr;
+    // J2000 rows read straight from the cells, declination first.
+    bool split = false;
+    double centreDec = 0.0;  // degrees
+    double decBand = 0.0;    // degrees: rows farther in declination are outside
+    double centreRa = 0.0;   // degrees
+    double raWindow = 1e9;   // degrees: rows farther in right ascension are outside
+    // Cells read straight from the source's arrays: only when its get is
+    // TabTable's own (the source is exactly a QueryResult) and both
+    // position columns exist.
+    bool direct = false;
+    char* const* cells = nullptr;
+    const int* index = nullptr;
+    int numCols = 0;
+    int numRows = 0;
 
     struct Condition {
         const char* lo;
@@ -403,9 +577,17 @@ QueryResult::PositionCache* QueryResult::positionsFor(int kind, int col1, int co
     made->col2 = col2;
     made->equinox = equinox;
     made->rows = rows;
-    made->state.reset(new (std::nothrow) uint8_t[size_t(rows)]());
-    made->values.reset(new (std::nothrow) double[size_t(rows) * 3]);
-    if (!made->state || !made->values) return nullptr;
+    made->mark.reset(static_cast<float*>(allocateLarge(size_t(rows) * 2 * sizeof(float))));
+    made->pos.reset(static_cast<double*>(allocateLarge(size_t(rows) * 2 * sizeof(double))));
+    if (kind == 1) {
+        made->vecSlot.reset(static_cast<int32_t*>(calloc(size_t(rows) ? size_t(rows) : 1, 4)));
+        if (!made->vecSlot) return nullptr;
+    }
+    if (!made->mark || !made->pos) return nullptr;
+    for (int i = 0; i < rows; i++) {
+        made->mark.get()[2 * size_t(i)] = std::numeric_limits<float>::infinity();
+        made->mark.get()[2 * size_t(i) + 1] = std::numeric_limits<float>::quiet_NaN();
+    }
     positions_ = std::move(made);
     return positions_.get();
 }
@@ -443,6 +625,19 @@ void QueryResult::prepare(SearchPlan& p, const TabTable& table, const AstroQuery
                 p.ca = centre.wc().ra().val() * 15.0 * D2R;
                 p.cd = centre.wc().dec().val() * D2R;
                 unitVector(centre.wc().ra().val(), centre.wc().dec().val(), p.cv);
+                p.centreDec = centre.wc().dec().val();
+                p.decBand = p.r2 / 60.0 + DEC_MARGIN;
+                // Rows within the radius lie within raWindow of the centre in
+                // right ascension: sin^2(d/2) >= cos(dec) cos(dec0) sin^2(da/2),
+                // and cos(dec) is smallest at an edge of the declination band.
+                p.centreRa = centre.wc().ra_deg();
+                double lo = p.centreDec - p.r2 / 60.0, hi = p.centreDec + p.r2 / 60.0;
+                if (lo > -89.0 && hi < 89.0) {
+                    double cosMin = std::min(std::cos(lo * D2R), std::cos(hi * D2R));
+                    double sine = std::sin(p.r2 / 120.0 * D2R) /
+                                  std::sqrt(cosMin * std::cos(p.centreDec * D2R));
+                    if (sine < 0.5) p.raWindow = 2.0 * std::asin(sine) * R2D;
+                }
             }
             p.exactOnly = !p.centreUsable ||
                           !(p.r1 <= MAX_CHEAP_RADIUS && p.r2 <= MAX_CHEAP_RADIUS && p.r1 >= 0.0);
@@ -461,9 +656,22 @@ void QueryResult::prepare(SearchPlan& p, const TabTable& table, const AstroQuery
             if (p.centreUsable) p.centreImage = centre.ic();
         }
         p.source = dynamic_cast<const QueryResult*>(&table);
-        p.cache = p.source ? p.source->positionsFor(p.kind, p.col1, p.col2,
-                                                    p.kind == 1 ? p.reading.equinox : 0.0)
-                           : nullptr;
+        if (p.source) {
+            p.cache = p.source->positionsFor(p.kind, p.col1, p.col2,
+                                             p.kind == 1 ? p.reading.equinox : 0.0);
+            p.index = p.source->index_;
+            p.numRows = p.source->numRows_;
+            p.numCols = p.source->numCols_;
+            p.cells = p.source->table_;
+            p.direct = typeid(*p.source) == typeid(QueryResult) && p.cells && p.index &&
+                       p.col1 >= 0 && p.col1 < p.numCols && p.col2 >= 0 && p.col2 < p.numCols;
+        }
+        if (p.cache) {
+            p.mark = p.cache->mark.get();
+            p.pos = p.cache->pos.get();
+            p.vecSlot = p.cache->vecSlot.get();
+            p.split = p.direct && p.kind == 1 && p.reading.j2000 && p.reading.valid;
+        }
     }
 
     // Conditions: their bounds read once.
@@ -485,15 +693,23 @@ void QueryResult::prepare(SearchPlan& p, const TabTable& table, const AstroQuery
 namespace {
 
 // Reads the world position of logical row `row` of table as getPos does:
-// the cell texts through the virtual get, then WorldCoords' rules. Returns
-// 0, or 1 after the reason was reported.
-int readWorldRow(const Reading& reading, int col1, int col2, const TabTable& table, int row,
-                 double& raHours, double& decDeg) {
+// the cell texts (through the virtual get, or straight from the cell
+// array when that is the same), then WorldCoords' rules. Returns 0, or 1
+// after the reason was reported.
+template <class Plan>
+inline int readWorldRow(const Plan& p, const TabTable& table, int row, double& raHours,
+                        double& decDeg) {
     char* ra;
     char* dec;
-    if (table.get(row, col1, ra) || table.get(row, col2, dec)) return 1;
-    if (readCells(ra, dec, reading, raHours, decDeg) == 0) return 0;
-    WorldCoords wc(ra, dec, reading.equinox, 1);  // reports why
+    if (p.direct && row >= 0 && row < p.numRows) {
+        char* const* cells = p.cells + size_t(p.index[row]) * size_t(p.numCols);
+        ra = cells[p.col1];
+        dec = cells[p.col2];
+    } else if (table.get(row, p.col1, ra) || table.get(row, p.col2, dec)) {
+        return 1;
+    }
+    if (readCells(ra, dec, p.reading, raHours, decDeg) == 0) return 0;
+    WorldCoords wc(ra, dec, p.reading.equinox, 1);  // reports why
     if (wc.status() || wc.isNull()) return 1;
     raHours = wc.ra().val();
     decDeg = wc.dec().val();
@@ -510,76 +726,107 @@ int readImageRow(int col1, int col2, const TabTable& table, int row, double& x, 
 
 }  // namespace
 
-int QueryResult::radiusFails(const SearchPlan& p, const TabTable& table, int row) const {
-    PositionCache* cache = p.cache;
-    double* cached = nullptr;
-    uint8_t* state = nullptr;
-    if (cache && row >= 0 && row < p.source->numRows_) {
-        int stored = p.source->index_[row];
-        if (stored >= 0 && stored < cache->rows) {
-            cached = cache->values.get() + size_t(stored) * 3;
-            state = cache->state.get() + stored;
-            if (*state == PositionCache::INVALID) return 1;
-        }
+inline int QueryResult::radiusFails(const SearchPlan& p, const TabTable& table, int row) const {
+    constexpr float UNREAD = std::numeric_limits<float>::infinity();
+    int stored = -1;
+    if (p.cache && row >= 0 && row < p.numRows) {
+        stored = p.index[row];
+        if (stored < 0 || stored >= p.cache->rows) stored = -1;
     }
+    float* mark = stored >= 0 ? p.mark + 2 * size_t(stored) : nullptr;
+    if (mark && *mark != *mark) return 1;  // NaN: no valid position
 
     if (p.kind == 2) {
         double x, y;
-        if (state && *state == PositionCache::VALID) {
-            x = cached[0];
-            y = cached[1];
+        if (mark && *mark != UNREAD) {
+            x = p.pos[2 * size_t(stored)];
+            y = p.pos[2 * size_t(stored) + 1];
         } else {
             if (readImageRow(p.col1, p.col2, table, row, x, y)) {
-                if (state) *state = PositionCache::INVALID;
+                if (mark) *mark = std::numeric_limits<float>::quiet_NaN();
                 return 1;
             }
-            if (state) {
-                cached[0] = x;
-                cached[1] = y;
-                *state = PositionCache::VALID;
+            if (mark) {
+                p.pos[2 * size_t(stored)] = x;
+                p.pos[2 * size_t(stored) + 1] = y;
+                *mark = 0.0f;
             }
         }
         double d = p.centreUsable ? p.centreImage.dist(ImageCoords(x, y)) : IMAGE_COORD_NULL;
         return d < p.r1 || d > p.r2;
     }
 
-    double raHours = 0.0, decDeg = 0.0;
-    bool haveValues = false;
-    double local[3];
-    const double* v = local;
-    if (state && *state == PositionCache::VALID) {
-        v = cached;
+    double raHours, decDeg;
+    char* const* cells = nullptr;
+    if (mark && *mark != UNREAD) {
+        raHours = p.pos[2 * size_t(stored)];
+        decDeg = p.pos[2 * size_t(stored) + 1];
+    } else if (mark && p.split) {
+        cells = p.cells + size_t(stored) * size_t(p.numCols);
+        raHours = std::numeric_limits<double>::quiet_NaN();
+        if (readDecCell(cells[p.col2], decDeg)) {
+            if (readWorldRow(p, table, row, raHours, decDeg)) {  // reports why
+                *mark = std::numeric_limits<float>::quiet_NaN();
+                return 1;
+            }
+        }
+        p.pos[2 * size_t(stored)] = raHours;
+        p.pos[2 * size_t(stored) + 1] = decDeg;
+        mark[0] = static_cast<float>(decDeg);
+        mark[1] = static_cast<float>(raHours * 15.0);
     } else {
-        if (readWorldRow(p.reading, p.col1, p.col2, table, row, raHours, decDeg)) {
-            if (state) *state = PositionCache::INVALID;
+        if (readWorldRow(p, table, row, raHours, decDeg)) {
+            if (mark) *mark = std::numeric_limits<float>::quiet_NaN();
             return 1;
         }
-        haveValues = true;
-        if (state) {
-            unitVector(raHours, decDeg, cached);
-            *state = PositionCache::VALID;
-            v = cached;
-        } else if (!p.exactOnly) {
-            unitVector(raHours, decDeg, local);
+        if (mark) {
+            p.pos[2 * size_t(stored)] = raHours;
+            p.pos[2 * size_t(stored) + 1] = decDeg;
+            mark[0] = static_cast<float>(decDeg);
+            mark[1] = static_cast<float>(raHours * 15.0);
         }
     }
+    // The distance is at least the difference in declination.
+    if (!p.exactOnly && std::fabs(decDeg - p.centreDec) > p.decBand) return 1;
+    if (raHours != raHours) {  // read declination first: the right ascension now
+        if (!cells) cells = p.cells + size_t(stored) * size_t(p.numCols);
+        if (readRaCell(cells[p.col1], raHours) &&
+            readWorldRow(p, table, row, raHours, decDeg)) {  // reports why
+            *mark = std::numeric_limits<float>::quiet_NaN();
+            return 1;
+        }
+        p.pos[2 * size_t(stored)] = raHours;
+        mark[1] = static_cast<float>(raHours * 15.0);
+    }
     if (!p.exactOnly) {
+        double local[3];
+        const double* v = local;
+        if (mark) {
+            int32_t& slot = p.vecSlot[stored];
+            std::vector<double>& vecs = p.cache->vecs;
+            if (slot == 0) {
+                unitVector(raHours, decDeg, local);
+                vecs.insert(vecs.end(), local, local + 3);
+                slot = static_cast<int32_t>(vecs.size() / 3);
+            }
+            v = vecs.data() + 3 * (size_t(slot) - 1);
+        } else {
+            unitVector(raHours, decDeg, local);
+        }
         double dot = p.cv[0] * v[0] + p.cv[1] * v[1] + p.cv[2] * v[2];
-        if (dot < p.outerLo) return 1;                   // beyond the outer radius
-        if (p.r1 > 0.0 && dot > p.innerHi) return 1;     // within the inner radius
+        if (dot < p.outerLo) return 1;                // beyond the outer radius
+        if (p.r1 > 0.0 && dot > p.innerHi) return 1;  // within the inner radius
         if (dot > p.outerHi && (p.r1 <= 0.0 || dot < p.innerLo)) return 0;
     }
     // Near a bound (or no cheap test): the exact distance of WorldCoords::dist.
-    if (!haveValues && readWorldRow(p.reading, p.col1, p.col2, table, row, raHours, decDeg))
-        return 1;
     double d = p.centreUsable
                    ? eraSeps(p.ca, p.cd, raHours * 15.0 * D2R, decDeg * D2R) * R2D * 60.0
                    : WCS_NULL;
     return d < p.r1 || d > p.r2;
 }
 
-int QueryResult::testRow(const SearchPlan& p, const TabTable& table, int row,
-                         const int* searchColIndexes) const {
+inline int QueryResult::testRow(const SearchPlan& p, const TabTable& table, int row,
+                                const int* searchColIndexes) const {
     // 1. Magnitude.
     if (p.magTest) {
         double mag;
@@ -756,10 +1003,62 @@ int QueryResult::circularSearch(const TabTable& table, const AstroQuery& q, int 
         CurrentPlan scope(plan_, &plan);
         int found = 0;
         const int rows = table.numRows();
-        for (int j = 0; j < rows && found < maxRows; j++) {
-            if (circularCompareRow(table, j, q, magCol, searchColIndexes) == 0) {
-                table.printRow(out, j);
-                found++;
+        // With positions kept and the radius the first test, the rows whose
+        // kept position lies clearly beyond the outer radius fail
+        // circularCompareRow at its radius test, without reading anything
+        // or reporting: a block of rows is screened at a time and only the
+        // others are tested. Only where circularCompareRow is this class's
+        // own, and the rows are the source's own.
+        const bool screen = typeid(*this) == typeid(QueryResult) && plan.kind == 1 &&
+                            !plan.magTest && !plan.exactOnly && plan.cache && plan.direct &&
+                            rows == plan.numRows;
+        if (screen) {
+            // Unread rows (+infinity) are candidates; rows without a valid
+            // position (NaN) and rows clearly outside the declination band
+            // or the right ascension window are not.
+            constexpr int BLOCK = 2048;
+            int candidates[BLOCK];
+            const int* index = plan.index;
+            const float* mark = plan.mark;
+            const int cached = plan.cache->rows;
+            const float dec0 = static_cast<float>(plan.centreDec);
+            const float band = static_cast<float>(plan.decBand + FLOAT_DEC_MARGIN);
+            const float ra0 = static_cast<float>(plan.centreRa);
+            const float window = static_cast<float>(std::min(plan.raWindow + FLOAT_DEC_MARGIN, 1e6));
+            const float unread = std::numeric_limits<float>::infinity();
+            for (int start = 0; start < rows && found < maxRows; start += BLOCK) {
+                const int end = std::min(rows, start + BLOCK);
+                int n = 0;
+                for (int j = start; j < end; j++) {
+                    const int s = index[j];
+                    candidates[n] = j;
+                    if (static_cast<unsigned>(s) < static_cast<unsigned>(cached)) {
+                        const float dec = mark[2 * size_t(s)];
+                        int take = dec == unread;
+                        if (std::fabs(dec - dec0) <= band) {  // rarely: the band is narrow
+                            const float ra = mark[2 * size_t(s) + 1];
+                            float gap = std::fabs(ra - ra0);
+                            gap = std::min(gap, 360.0f - gap);
+                            take = (ra != ra) | (gap <= window);
+                        }
+                        n += take;
+                    } else {
+                        n++;
+                    }
+                }
+                for (int k = 0; k < n && found < maxRows; k++) {
+                    if (circularCompareRow(table, candidates[k], q, magCol, searchColIndexes) == 0) {
+                        table.printRow(out, candidates[k]);
+                        found++;
+                    }
+                }
+            }
+        } else {
+            for (int j = 0; j < rows && found < maxRows; j++) {
+                if (circularCompareRow(table, j, q, magCol, searchColIndexes) == 0) {
+                    table.printRow(out, j);
+                    found++;
+                }
             }
         }
     }

@@ -38,6 +38,15 @@
 
 class CatalogInfoEntry;
 
+// The cheap distance test of radius searches, exposed for the tests.
+namespace query_detail {
+// Sine and cosine of x (|x| < 100) within a few units in the last place.
+void sinCos(double x, double& s, double& c);
+// The unit vector of a position (right ascension in hours, declination in
+// degrees) made with sinCos.
+void unitVector(double raHours, double decDeg, double* v);
+}  // namespace query_detail
+
 class QueryResult : public TabTable {
 public:
     // Each form binds the shared default entry and leaves the centre null.

@@ -908,3 +908,27 @@ TEST(QueryResultCache, LimitStopsEarlyAndLaterSearchesGoOn) {
 }
 
 }  // namespace
+
+namespace {
+
+// The cheap test's sine and cosine stay within a few units in the last
+// place (the margin of the cheap test is 1e-12 in the cosine).
+TEST(QueryResultCells, SinCosIsAccurate) {
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> u(-0.5, 7.0);
+    double worst = 0.0;
+    for (int i = 0; i < 200000; i++) {
+        double x = i < 1000 ? i * (M_PI / 2000.0) : u(rng);
+        double s, c;
+        query_detail::sinCos(x, s, c);
+        worst = std::max({worst, std::fabs(s - std::sin(x)), std::fabs(c - std::cos(x))});
+    }
+    EXPECT_LT(worst, 1e-15);
+    double v[3];
+    query_detail::unitVector(12.0, -45.0, v);
+    EXPECT_NEAR(v[0] * v[0] + v[1] * v[1] + v[2] * v[2], 1.0, 1e-15);
+    EXPECT_NEAR(v[0], -std::cos(M_PI / 4), 1e-15);
+    EXPECT_NEAR(v[2], -std::sin(M_PI / 4), 1e-15);
+}
+
+}  // namespace
