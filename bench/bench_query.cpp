@@ -25,8 +25,8 @@
 namespace {
 
 // The query centre of the cone searches.
-constexpr double CENTRE_RA = 180.0;
-constexpr double CENTRE_DEC = 30.0;
+constexpr double CENTRE_RA = 179.5;
+constexpr double CENTRE_DEC = 29.5;
 
 const std::string& catalogText() {
     static std::string text;
@@ -159,7 +159,7 @@ void BM_SortLimit(benchmark::State& state) {
     state.counters["rows"] = rows;
 }
 
-// Cone of 10 arcminutes, first 50 rows (no sorting: the search stops early).
+// Cone of 10 degrees, first 50 rows (no sorting: the search stops early).
 void BM_ConeLimit(benchmark::State& state) {
     if (!haveTable(state)) return;
     AstroQuery q = coneQuery(600.0);

@@ -28,8 +28,8 @@ import time
 
 import numpy as np
 
-CENTRE_RA = 180.0
-CENTRE_DEC = 30.0
+CENTRE_RA = 179.5
+CENTRE_DEC = 29.5
 
 
 def best(fn, repeat=7, min_time=0.2):
