@@ -117,8 +117,8 @@ int TclAstroCat::openCmd(int argc, const char* argv[]) {
  * loadCmd --
  *   "load file ?longName?": reads the configuration file and adds its
  *   entries as a new top-level directory (short name the file's last path
- *   component, long name longName or that component). Returns the Tcl
- *   status.
+ *   component, long name longName or, when that is missing or empty, the
+ *   same component). Returns the Tcl status.
  */
 int TclAstroCat::loadCmd(int argc, const char* argv[]) {
     const char* file = argv[0];
@@ -131,7 +131,7 @@ int TclAstroCat::loadCmd(int argc, const char* argv[]) {
     dir->servType("directory");
     dir->url((std::string("file:") + file).c_str());
     dir->shortName(fileBasename(file));
-    dir->longName(argc == 2 ? argv[1] : fileBasename(file));
+    dir->longName(argc == 2 && *argv[1] ? argv[1] : fileBasename(file));
     return CatalogInfo::append(dir);
 }
 
