@@ -9,9 +9,8 @@
 # (default 600); faintest: the faintest magnitude kept (default 10); file: the
 # catalog file to write (default objects-near-<object>.tab).
 #
-# Without CATLIB_CONFIG it uses the catalogs bundled in data/, whose files
-# are named relative to the top of the source tree: run it from there, with
-# the package on the Tcl package path, for example
+# Without CATLIB_CONFIG it uses the catalogs bundled in data/. With the
+# package on the Tcl package path, for example from the top of the tree:
 #   TCLLIBPATH=$PWD/build tclsh examples/query.tcl M42 300
 package require Cat 4.0
 
@@ -20,13 +19,12 @@ if {$object eq ""} { set object M31 }
 if {$radius eq ""} { set radius 600 }
 if {$faintest eq ""} { set faintest 10 }
 if {$file eq ""} { set file objects-near-[string map {" " _ / _} $object].tab }
+set file [file normalize $file]
 
-# The catalog directory is read at first use: choose it before that.
+# The bundled configuration names its files relative to the top of the
+# tree, and the catalog directory is read at first use: choose it before.
+cd [file dirname [file dirname [file normalize [info script]]]]
 if {![info exists env(CATLIB_CONFIG)]} {
-    if {![file readable data/catalogs.cfg]} {
-        puts stderr "run this from the top of the source tree, or set CATLIB_CONFIG"
-        exit 1
-    }
     set env(CATLIB_CONFIG) file:[file normalize data/catalogs.cfg]
 }
 
