@@ -530,7 +530,7 @@ TEST(QueryResultSearch, MagnitudeRange) {
     QueryResult r;
     ASSERT_EQ(runQuery(r, q, noMag), 0);
     EXPECT_EQ(r.numRows(), 1);
-    // A condition on "mag" sets the range too (Part 3.1).
+    // A condition on "mag" sets the magnitude range too.
     AstroQuery qc;
     char** cols = block({"mag"});
     char** lo = block({"12"});
