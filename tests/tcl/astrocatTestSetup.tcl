@@ -6,7 +6,8 @@ package require Cat 4.0
 
 set astrocatServer [startHttpd [testData]]
 set astrocatPort [lindex $astrocatServer 1]
-set astrocatCfg [::tcltest::makeDirectory astrocat_cfg]
+# Each test file has a folder of its own: the files may run at the same time.
+set astrocatCfg [::tcltest::makeDirectory astrocat_cfg_[pid]]
 
 # Copies the fixture tests/data/tcl/name into the configuration folder as
 # `as` (default: the same name), with @DATA@, @CFG@ and @PORT@ replaced;
