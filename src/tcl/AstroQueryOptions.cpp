@@ -19,6 +19,8 @@
 
 namespace {
 
+// The values collected from the option words, and the caller's positions
+// and equinox text that they fill.
 class QueryOptions {
 public:
     QueryOptions(Tcl_Interp* interp, WorldOrImageCoords& pos1, WorldOrImageCoords& pos2,
@@ -39,6 +41,9 @@ private:
     };
     static const Option options_[];
 
+    // The option handlers: each reads the value of one option word into the
+    // collected values (the positions and the equinox text go straight to
+    // the caller's). Returns 0, or 1 after reporting.
     int idOption(const char* option, const char* value);
     int nameServerOption(const char* option, const char* value);
     int sortOrderOption(const char* option, const char* value);

@@ -134,6 +134,9 @@ protected:
     int appendEntry(const CatalogInfoEntry* e);
     // The entry operations set, update and add (argv[0] names it).
     int entryChangeCmd(int argc, const char* argv[]);
+    // Sets the result to the first n rows of result_ (world positions in
+    // the equinox of the last query).
+    int setRowsResult(int n);
 
     AstroCatalog* cat_ = nullptr;
     WorldOrImageCoords pos1_;

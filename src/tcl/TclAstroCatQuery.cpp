@@ -45,7 +45,16 @@ int TclAstroCat::queryCmd(int argc, const char* argv[]) {
         result_ = new QueryResult;
     int n = cat_->query(q, nullptr, *result_);
     if (n < 0) return TCL_ERROR;
+    return setRowsResult(n);
+}
 
+/*
+ * setRowsResult --
+ *   Sets the result to the first n rows of result_ as a list of lists, the
+ *   world positions of a catalog with world coordinates printed in the
+ *   equinox of the last query. Returns the Tcl status.
+ */
+int TclAstroCat::setRowsResult(int n) {
     int ncols = result_->numCols();
     bool wcs = cat_->isWcs();
     int raCol = result_->ra_col(), decCol = result_->dec_col();
