@@ -55,6 +55,7 @@ TclAstroCat::TclAstroCat(Tcl_Interp* interp, const char* cmdName, const char* in
 }
 
 TclAstroCat::~TclAstroCat() {
+    if (feedbackChannel_) Tcl_DeleteCloseHandler(feedbackChannel_, feedbackChannelClosed, this);
     delete cat_;
     delete result_;
 }

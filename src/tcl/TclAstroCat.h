@@ -137,6 +137,11 @@ protected:
     // Sets the result to the first n rows of result_ (world positions in
     // the equinox of the last query).
     int setRowsResult(int n);
+    // Makes stream (of the Tcl channel chan; both null for none) the
+    // progress stream of this instance and of its open catalog.
+    void setFeedback(FILE* stream, Tcl_Channel chan);
+    // Called when the feedback channel closes: progress output stops.
+    static void feedbackChannelClosed(ClientData clientData);
 
     AstroCatalog* cat_ = nullptr;
     WorldOrImageCoords pos1_;
@@ -144,4 +149,9 @@ protected:
     char equinox_[QUERY_EQUINOX_SIZE];
     FILE* feedback_ = nullptr;
     QueryResult* result_ = nullptr;
+
+private:
+    // The channel feedback_ writes to, watched so that the stream is
+    // dropped when the channel closes.
+    Tcl_Channel feedbackChannel_ = nullptr;
 };

@@ -42,18 +42,44 @@ int TclAstroCat::ispixCmd(int, const char*[]) {
  * feedbackCmd --
  *   "feedback channel": progress of server access goes to the channel,
  *   which must be open for writing; an empty argument switches it off. The
- *   stream is handed to the open catalog and to catalogs opened later.
+ *   stream is handed to the open catalog and to catalogs opened later, and
+ *   dropped when the channel closes.
  */
 int TclAstroCat::feedbackCmd(int, const char* argv[]) {
-    FILE* stream = nullptr;
-    if (*argv[0]) {
-        ClientData handle = nullptr;
-        if (Tcl_GetOpenFile(interp_, argv[0], 1, 1, &handle) != TCL_OK) return TCL_ERROR;
-        stream = static_cast<FILE*>(handle);
+    if (!*argv[0]) {
+        setFeedback(nullptr, nullptr);
+        return TCL_OK;
     }
-    feedback_ = stream;
-    if (cat_) cat_->feedback(feedback_);
+    ClientData handle = nullptr;
+    if (Tcl_GetOpenFile(interp_, argv[0], 1, 1, &handle) != TCL_OK) return TCL_ERROR;
+    setFeedback(static_cast<FILE*>(handle), Tcl_GetChannel(interp_, argv[0], nullptr));
     return TCL_OK;
+}
+
+/*
+ * setFeedback --
+ *   Makes stream the progress stream of the instance and of the open
+ *   catalog, and watches chan (the channel the stream writes to) instead
+ *   of the channel watched so far.
+ */
+void TclAstroCat::setFeedback(FILE* stream, Tcl_Channel chan) {
+    if (feedbackChannel_) Tcl_DeleteCloseHandler(feedbackChannel_, feedbackChannelClosed, this);
+    feedbackChannel_ = chan;
+    if (chan) Tcl_CreateCloseHandler(chan, feedbackChannelClosed, this);
+    feedback_ = stream;
+    if (cat_) cat_->feedback(stream);
+}
+
+/*
+ * feedbackChannelClosed --
+ *   The feedback channel is closing: its stream must not be written to
+ *   any more (its file descriptor may soon belong to another file).
+ */
+void TclAstroCat::feedbackChannelClosed(ClientData clientData) {
+    TclAstroCat* self = static_cast<TclAstroCat*>(clientData);
+    self->feedbackChannel_ = nullptr;
+    self->feedback_ = nullptr;
+    if (self->cat_) self->cat_->feedback(nullptr);
 }
 
 /*
