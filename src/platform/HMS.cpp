@@ -1,11 +1,13 @@
 // HMS: one sexagesimal value.
 #include "platform/HMS.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ostream>
 #include <string>
 
@@ -48,6 +50,43 @@ void HMS::split() {
     sec_ = s;
 }
 
+namespace {
+
+// Writes value with at least width digits at p; returns the end.
+char* writeDigits(char* p, long long value, int width) {
+    char digits[24];
+    int n = 0;
+    do {
+        digits[n++] = char('0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    while (n < width) digits[n++] = '0';
+    while (n > 0) *p++ = digits[--n];
+    return p;
+}
+
+// Writes sign, h:mm:ss.fff (nd decimals) into buf (bufsize bytes, cut to fit
+// like snprintf). The same text as "%s%02.0f:%02.0f:%02.0f.%0*.0f" gives for
+// whole numbers, without its cost: query results print two of these a row.
+void writeSexagesimal(char* buf, int bufsize, const char* sign, long long h, int m, int s,
+                      int frac, int nd) {
+    char text[48];
+    char* p = text;
+    while (*sign) *p++ = *sign++;
+    p = writeDigits(p, h, 2);
+    *p++ = ':';
+    p = writeDigits(p, m, 2);
+    *p++ = ':';
+    p = writeDigits(p, s, 2);
+    *p++ = '.';
+    p = writeDigits(p, frac, nd);
+    size_t n = std::min(size_t(p - text), size_t(bufsize) - 1);
+    memcpy(buf, text, n);
+    buf[n] = '\0';
+}
+
+}  // namespace
+
 char* HMS::print(char* buf, int bufsize) const {
     if (bufsize <= 0) return buf;
     buf[0] = '\0';
@@ -71,7 +110,11 @@ char* HMS::print(char* buf, int bufsize) const {
         sign = "-";
     else if (style_ == DEC)
         sign = "+";
-    snprintf(buf, size_t(bufsize), "%s%02.0f:%02.0f:%02.0f.%0*.0f", sign, h, m, s, nd, frac);
+    if (units < 9.0e15) {
+        writeSexagesimal(buf, bufsize, sign, (long long)h, (int)m, (int)s, (int)frac, nd);
+    } else {
+        snprintf(buf, size_t(bufsize), "%s%02.0f:%02.0f:%02.0f.%0*.0f", sign, h, m, s, nd, frac);
+    }
     return buf;
 }
 

@@ -96,6 +96,38 @@ TEST(HMSPrint, Table) {
     for (const PrintCase& c : cases) EXPECT_EQ(printHms(c.val, c.style), c.text) << "value " << c.val;
 }
 
+// The text printf gives for the rounded fields, as a reference for the
+// hand-written digits.
+std::string printfReference(double val, HMS::Style style) {
+    int nd = style == HMS::RA ? 3 : 2;
+    double scale = nd == 3 ? 1000.0 : 100.0;
+    double units = std::floor(std::fabs(val) * 3600.0 * scale + 0.5);
+    double frac = std::fmod(units, scale);
+    double totalSec = (units - frac) / scale;
+    double s = std::fmod(totalSec, 60.0);
+    double totalMin = (totalSec - s) / 60.0;
+    double m = std::fmod(totalMin, 60.0);
+    double h = (totalMin - m) / 60.0;
+    if (style == HMS::RA) h = std::fmod(h, 24.0);
+    const char* sign = val < 0.0 && units != 0.0 ? "-" : style == HMS::DEC ? "+" : "";
+    char buf[64];
+    snprintf(buf, sizeof buf, "%s%02.0f:%02.0f:%02.0f.%0*.0f", sign, h, m, s, nd, frac);
+    return buf;
+}
+
+TEST(HMSPrint, AgreesWithPrintfOverManyValues) {
+    unsigned long x = 987654321UL;
+    for (int i = 0; i < 200000; i++) {
+        x = x * 6364136223846793005UL + 1442695040888963407UL;
+        double u = double(x >> 11) / double(1UL << 53);
+        double ra = u * 24.0, dec = u * 180.0 - 90.0, plain = (u - 0.5) * 2.0e6;
+        char buf[64];
+        ASSERT_EQ(HMS(ra, HMS::RA).print(buf, sizeof buf), printfReference(ra, HMS::RA)) << ra;
+        ASSERT_EQ(HMS(dec, HMS::DEC).print(buf, sizeof buf), printfReference(dec, HMS::DEC)) << dec;
+        ASSERT_EQ(HMS(plain).print(buf, sizeof buf), printfReference(plain, HMS::PLAIN)) << plain;
+    }
+}
+
 TEST(HMSPrint, StreamAndSmallBuffer) {
     std::ostringstream os;
     os << HMS(1.5, HMS::RA) << ' ' << HMS(-0.5, HMS::DEC) << '|' << HMS() << '|';
