@@ -916,6 +916,14 @@ int QueryResult::getPos(int row, WorldOrImageCoords& pos) const {
         char* ra;
         char* dec;
         if (get(row, entry_->ra_col(), ra) || get(row, entry_->dec_col(), dec)) return 1;
+        // The quick reader gives exactly what WorldCoords would hold; only a
+        // cell it refuses goes through WorldCoords, which reports why.
+        double raHours, decDeg;
+        if (readWorldCells(ra, dec, entry_->equinox(), raHours, decDeg) == 0) {
+            pos = WorldOrImageCoords(
+                WorldCoords(HMS(raHours, HMS::RA), HMS(decDeg, HMS::DEC), 2000.0));
+            return 0;
+        }
         WorldCoords wc(ra, dec, entry_->equinox(), 1);
         pos = WorldOrImageCoords(wc);
         return wc.status() != 0;

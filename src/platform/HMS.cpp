@@ -96,13 +96,6 @@ char* HMS::print(char* buf, int bufsize) const {
     // Whole units of the last printed digit, rounded once: the carry into
     // seconds, minutes and hours then comes by itself.
     double units = std::floor(std::fabs(val_) * 3600.0 * scale + 0.5);
-    double frac = std::fmod(units, scale);
-    double totalSec = (units - frac) / scale;
-    double s = std::fmod(totalSec, 60.0);
-    double totalMin = (totalSec - s) / 60.0;
-    double m = std::fmod(totalMin, 60.0);
-    double h = (totalMin - m) / 60.0;
-    if (style_ == RA) h = std::fmod(h, 24.0);
     // A value that rounds to zero prints without a minus sign.
     bool negative = val_ < 0.0 && units != 0.0;
     const char* sign = "";
@@ -111,10 +104,22 @@ char* HMS::print(char* buf, int bufsize) const {
     else if (style_ == DEC)
         sign = "+";
     if (units < 9.0e15) {
-        writeSexagesimal(buf, bufsize, sign, (long long)h, (int)m, (int)s, (int)frac, nd);
-    } else {
-        snprintf(buf, size_t(bufsize), "%s%02.0f:%02.0f:%02.0f.%0*.0f", sign, h, m, s, nd, frac);
+        // Exact in 64-bit integers, and much cheaper than fmod.
+        long long u = (long long)units, perSec = (long long)scale;
+        long long totalSec = u / perSec, totalMin = totalSec / 60, h = totalMin / 60;
+        if (style_ == RA) h %= 24;
+        writeSexagesimal(buf, bufsize, sign, h, int(totalMin % 60), int(totalSec % 60),
+                         int(u % perSec), nd);
+        return buf;
     }
+    double frac = std::fmod(units, scale);
+    double totalSec = (units - frac) / scale;
+    double s = std::fmod(totalSec, 60.0);
+    double totalMin = (totalSec - s) / 60.0;
+    double m = std::fmod(totalMin, 60.0);
+    double h = (totalMin - m) / 60.0;
+    if (style_ == RA) h = std::fmod(h, 24.0);
+    snprintf(buf, size_t(bufsize), "%s%02.0f:%02.0f:%02.0f.%0*.0f", sign, h, m, s, nd, frac);
     return buf;
 }
 

@@ -109,6 +109,9 @@ public:
     // reporting a bad equinox (both buffers then empty).
     int print(char* ra, char* dec, double equinox = 2000.0, int hmsFlag = 1) const;
     int print(char* ra, char* dec, const char* equinox, int hmsFlag = 1) const;
+    // The same with the equinox read beforehand (coords::parseEquinox), for
+    // printing many positions in one equinox.
+    int print(char* ra, char* dec, const Equinox& eq, int hmsFlag) const;
     // Writes "ra dec" (sexagesimal, one blank between) for the equinox;
     // nothing for a null position or a bad equinox (then reported, 1).
     int print(std::ostream& os, double equinox = 2000.0) const;
@@ -137,7 +140,6 @@ private:
               int degFlag);
     int fail();
     int get(double& ra_deg, double& dec_deg, const Equinox& eq) const;
-    int print(char* ra, char* dec, const Equinox& eq, int hmsFlag) const;
     int print(std::ostream& os, const Equinox& eq) const;
 
     HMS ra_;

@@ -58,13 +58,15 @@ int TclAstroCat::setRowsResult(int n) {
     int ncols = result_->numCols();
     bool wcs = cat_->isWcs();
     int raCol = result_->ra_col(), decCol = result_->dec_col();
+    Equinox equinox;
+    if (wcs && coords::parseEquinox(equinox_, equinox) != 0) return TCL_ERROR;
     TclListBuilder rows;
     for (int i = 0; i < n; i++) {
         char ra[POS_TEXT_SIZE] = "", dec[POS_TEXT_SIZE] = "";
         if (wcs) {
             WorldCoords pos;
             if (result_->getPos(i, pos) != 0) return TCL_ERROR;
-            pos.print(ra, dec, equinox_, 1);
+            pos.print(ra, dec, equinox, 1);
         }
         rows.beginRow();
         for (int j = 0; j < ncols; j++) {
