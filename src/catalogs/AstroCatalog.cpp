@@ -672,14 +672,18 @@ int AstroCatalog::CatalogSearch(int numCols, char** colNames, int numSearchCols,
  * AstroCatalog::nameToWorldCoords --
  *   Asks the name server called nameServer for objName and sets pos to the
  *   world position of the first row (decimal degrees in the name server's
- *   columns and equinox). Returns 0, or 1 after reporting.
+ *   columns and equinox); progress goes to feedback (may be null). Returns
+ *   0, or 1 after reporting (a name the server does not know is named).
  */
 int AstroCatalog::nameToWorldCoords(const char* objName, WorldOrImageCoords& pos,
-                                    const char* nameServer, FILE* /*feedback*/) {
+                                    const char* nameServer, FILE* feedback) {
     std::unique_ptr<AstroCatalog> ns(open(nameServer));
     if (!ns) return 1;
+    ns->feedback(feedback);
     QueryResult result;
     if (ns->getObject(objName, 0, nullptr, result) != 0) return 1;
+    if (result.numRows() == 0)
+        return fmt_error("object not found by name server %s: %s", nameServer, objName);
     double ra = 0.0, dec = 0.0;
     if (result.get(0, ns->ra_col(), ra) != 0 || result.get(0, ns->dec_col(), dec) != 0) return 1;
     WorldCoords wc(ra, dec, ns->equinox());

@@ -54,7 +54,7 @@ public:
     static int wrongServType(const CatalogInfoEntry* e);
 
     // Looks objName up with the name server called nameServer and sets pos
-    // to its position; 0, or 1 after reporting. feedback is not used.
+    // to its position; 0, or 1 after reporting. Progress goes to feedback.
     static int nameToWorldCoords(const char* objName, WorldOrImageCoords& pos,
                                  const char* nameServer, FILE* feedback = nullptr);
 

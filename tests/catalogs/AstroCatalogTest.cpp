@@ -802,7 +802,7 @@ TEST_F(AstroCatalogDirectory, NameServerEquinoxIsApplied) {
 TEST_F(AstroCatalogDirectory, NameServerWithoutRows) {
     WorldOrImageCoords pos;
     EXPECT_EQ(AstroCatalog::nameToWorldCoords("nobody", pos, "ns0"), 1);
-    EXPECT_STREQ(last_error(), "row index 0 out of range (max -1)");
+    EXPECT_STREQ(last_error(), "object not found by name server ns0: nobody");
     EXPECT_EQ(AstroCatalog::nameToWorldCoords("nobody", pos, "no such server"), 1);
     EXPECT_STREQ(last_error(), "unknown catalog name: no such server");
 }

@@ -311,7 +311,7 @@ TEST_F(LocalCatalogBundled, NamesResolveWithoutNetwork) {
     }
     WorldOrImageCoords pos;
     EXPECT_EQ(AstroCatalog::nameToWorldCoords("Nobody", pos, "names"), 1);
-    EXPECT_STREQ(last_error(), "row index 0 out of range (max -1)");
+    EXPECT_STREQ(last_error(), "object not found by name server names: Nobody");
 }
 
 TEST_F(LocalCatalogBundled, ObjectsNearANamedObjectByMagnitude) {
