@@ -38,6 +38,14 @@ proc outcomes {cmd cases} {
 # The path of a test data file, as the test configuration names it.
 proc dataPath {args} { return [file join $::env(CAT_TEST_DATA) {*}$args] }
 
+# "info" leaves out local catalogs whose files are under /tmp/; the fixtures
+# are there too when the source tree is. Returns the names "info" lists of
+# local catalogs made from fixtures.
+proc listedFixtures {names} {
+    if {[string match /tmp/* [dataPath]]} { return {} }
+    return $names
+}
+
 # Runs script in a new tclsh with the package path and the given environment
 # settings; returns what it printed (stdout and stderr).
 proc runChild {script {settings {}}} {
