@@ -166,116 +166,6 @@ const char* headerEnd(const char* text) {
     }
 }
 
-inline bool isDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
-inline bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
-// Exact powers of ten (all representable).
-constexpr double POW10[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-
-/*
- * scanValue --
- *   HMS::scan without allocating: the same accept/reject and the same value.
- *   A field of up to 15 digits is m / 10^k with m and 10^k exact doubles, so
- *   the one division gives the correctly rounded value, as strtod does; any
- *   other number (more digits, an exponent) is left to HMS::scan itself.
- */
-int scanGeneral(const char* text, double& value, int& nfields) {
-    if (!text) return 1;
-    const char* p = text;
-    while (isBlank(*p)) ++p;
-    bool negative = false;
-    if (*p == '+' || *p == '-') {
-        negative = *p == '-';
-        ++p;
-    }
-    double fields[3] = {0.0, 0.0, 0.0};
-    int n = 0;
-    bool lastHadPoint = false;
-    for (;;) {
-        if (n == 3) return 1;
-        if (lastHadPoint) return 1;
-        uint64_t m = 0;
-        int digits = 0, decimals = 0;
-        bool point = false;
-        while (isDigit(*p)) {
-            m = m * 10 + static_cast<uint64_t>(*p++ - '0');
-            ++digits;
-        }
-        if (*p == '.') {
-            point = true;
-            ++p;
-            while (isDigit(*p)) {
-                m = m * 10 + static_cast<uint64_t>(*p++ - '0');
-                ++digits;
-                ++decimals;
-            }
-        }
-        if (digits == 0) return 1;
-        if (digits > 15 || (n == 0 && (*p == 'e' || *p == 'E')))
-            return HMS::scan(text, value, nfields);
-        fields[n++] = decimals ? static_cast<double>(m) / POW10[decimals] : static_cast<double>(m);
-        lastHadPoint = point;
-        const char* q = p;
-        while (isBlank(*q)) ++q;
-        if (*q == ':') {
-            ++q;
-            while (isBlank(*q)) ++q;
-            p = q;
-            continue;
-        }
-        if (*q == '\0') break;
-        if (q == p) return 1;
-        p = q;
-    }
-    if (n >= 2 && fields[1] >= 60.0) return 1;
-    if (n == 3 && fields[2] >= 60.0) return 1;
-    double v = fields[0] + fields[1] / 60.0 + fields[2] / 3600.0;
-    if (!std::isfinite(v)) return 1;
-    value = negative ? -v : v;
-    nfields = n;
-    return 0;
-}
-
-/*
- * scanValue --
- *   scanGeneral with a short way for the commonest cell, one plain decimal
- *   number ("123.456789", "-12.5") that ends the text: the value is the same
- *   (a single field f gives f + 0/60 + 0/3600 = f).
- */
-inline int scanValue(const char* text, double& value, int& nfields) {
-    if (!text) return 1;
-    const char* p = text;
-    bool negative = false;
-    if (*p == '+' || *p == '-') {
-        negative = *p == '-';
-        ++p;
-    }
-    uint64_t m = 0;
-    int digits = 0;
-    unsigned d;
-    while ((d = static_cast<unsigned>(*p) - '0') < 10) {
-        m = m * 10 + d;
-        ++p;
-        ++digits;
-    }
-    int decimals = 0;
-    if (*p == '.') {
-        ++p;
-        while ((d = static_cast<unsigned>(*p) - '0') < 10) {
-            m = m * 10 + d;
-            ++p;
-            ++decimals;
-        }
-    }
-    digits += decimals;
-    if (*p != '\0' || digits == 0 || digits > 15) return scanGeneral(text, value, nfields);
-    double v = decimals ? static_cast<double>(m) / POW10[decimals] : static_cast<double>(m);
-    value = negative ? -v : v;
-    nfields = 1;
-    return 0;
-}
-
 // How row positions are read: the entry's equinox, prepared once.
 struct Reading {
     double equinox = 2000.0;
@@ -317,7 +207,7 @@ struct Reading {
 inline int readRaCell(const char* ra, double& hours) {
     double raVal = 0.0;
     int nf = 0;
-    if (scanValue(ra, raVal, nf)) return 1;
+    if (HMS::scan(ra, raVal, nf)) return 1;
     hours = raVal;
     if (nf == 1) {  // degrees flag 1: a plain number is degrees
         if (!(raVal >= 0.0 && raVal < 360.0)) return 1;
@@ -333,7 +223,7 @@ inline int readRaCell(const char* ra, double& hours) {
 inline int readDecCell(const char* dec, double& decDeg) {
     double decVal = 0.0;
     int nf = 0;
-    if (scanValue(dec, decVal, nf) || !(decVal >= -90.0 && decVal <= 90.0)) return 1;
+    if (HMS::scan(dec, decVal, nf) || !(decVal >= -90.0 && decVal <= 90.0)) return 1;
     decDeg = decVal + 0.0 + 0.0;
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -131,32 +132,78 @@ std::ostream& operator<<(std::ostream& os, const HMS& hms) {
 namespace {
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
 
-// Reads digits with an optional fraction at p; sets the text read.
-// Returns false when there is no digit at all.
-bool readNumber(const char*& p, std::string& out, bool& hasPoint) {
-    out.clear();
+// Exact powers of ten (all representable).
+constexpr double POW10[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+/*
+ * readField --
+ *   Reads digits with an optional fraction at p and, when allowExponent, an
+ *   exponent; advances p behind them and sets value and hasPoint (a point or
+ *   an exponent: nothing may follow the field). Returns false when there is
+ *   no digit or the exponent has none. Allocates nothing: a field of up to
+ *   15 digits is m / 10^k with m and 10^k exact doubles, so the one division
+ *   rounds as strtod does; longer fields go to strtod.
+ */
+bool readField(const char*& p, bool allowExponent, double& value, bool& hasPoint) {
+    const char* start = p;
+    uint64_t m = 0;
+    int digits = 0, decimals = 0;
     hasPoint = false;
-    int digits = 0;
-    while (std::isdigit((unsigned char)*p)) {
-        out += *p++;
-        ++digits;
-    }
+    for (; isDigit(*p); ++p, ++digits) m = m * 10 + uint64_t(*p - '0');
     if (*p == '.') {
         hasPoint = true;
-        out += *p++;
-        while (std::isdigit((unsigned char)*p)) {
-            out += *p++;
-            ++digits;
-        }
+        for (++p; isDigit(*p); ++p, ++digits, ++decimals) m = m * 10 + uint64_t(*p - '0');
     }
-    return digits > 0;
+    if (digits == 0) return false;
+    bool exponent = false;
+    if (allowExponent && (*p == 'e' || *p == 'E')) {
+        const char* q = p + 1;
+        if (*q == '+' || *q == '-') ++q;
+        if (!isDigit(*q)) return false;
+        while (isDigit(*q)) ++q;
+        p = q;
+        exponent = hasPoint = true;
+    }
+    if (digits <= 15 && !exponent)
+        value = decimals ? double(m) / POW10[decimals] : double(m);
+    else
+        value = std::strtod(start, nullptr);
+    return true;
+}
+
+/*
+ * scanPlainDecimal --
+ *   The commonest text, one decimal number of at most 15 digits with an
+ *   optional sign and nothing around it ("123.456789", "-12.5"): sets value
+ *   as the general scan would (one field f gives f + 0/60 + 0/3600 = f) and
+ *   returns true; false for any other text, which the general scan reads.
+ */
+bool scanPlainDecimal(const char* p, double& value) {
+    bool negative = *p == '-';
+    if (*p == '+' || *p == '-') ++p;
+    uint64_t m = 0;
+    int digits = 0, decimals = 0;
+    unsigned d;
+    for (; (d = unsigned(*p) - '0') < 10; ++p, ++digits) m = m * 10 + d;
+    if (*p == '.')
+        for (++p; (d = unsigned(*p) - '0') < 10; ++p, ++digits, ++decimals) m = m * 10 + d;
+    if (*p != '\0' || digits == 0 || digits > 15) return false;
+    double v = decimals ? double(m) / POW10[decimals] : double(m);
+    value = negative ? -v : v;
+    return true;
 }
 
 }  // namespace
 
 int HMS::scan(const char* text, double& value, int& nfields) {
     if (!text) return 1;
+    if (scanPlainDecimal(text, value)) {
+        nfields = 1;
+        return 0;
+    }
     const char* p = text;
     while (isBlank(*p)) ++p;
     bool negative = false;
@@ -170,20 +217,10 @@ int HMS::scan(const char* text, double& value, int& nfields) {
     for (;;) {
         if (n == 3) return 1;
         if (lastHadPoint) return 1;  // only the last field may have decimals
-        std::string num;
         bool point = false;
-        if (!readNumber(p, num, point)) return 1;
-        if (n == 0 && (*p == 'e' || *p == 'E')) {  // exponent: one field only
-            const char* q = p + 1;
-            std::string exp = "e";
-            if (*q == '+' || *q == '-') exp += *q++;
-            if (!std::isdigit((unsigned char)*q)) return 1;
-            while (std::isdigit((unsigned char)*q)) exp += *q++;
-            num += exp;
-            p = q;
-            point = true;  // nothing may follow
-        }
-        fields[n++] = std::strtod(num.c_str(), nullptr);
+        // Only a single field may have an exponent.
+        if (!readField(p, n == 0, fields[n], point)) return 1;
+        ++n;
         lastHadPoint = point;
         // Separator: blanks, or ':' with optional blanks around it.
         const char* q = p;
