@@ -20,16 +20,7 @@ parse_rows=${2:-20000}
 catalog="$build/query_${rows}.tab"
 python=/usr/bin/python3
 
-missing=()
-for package in python3-numpy python3-astropy python3-threadpoolctl; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed" ||
-        missing+=("$package")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    echo "installing ${missing[*]}"
-    apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" > /dev/null
-fi
+bash "$root/scripts/install_packages.sh" python3-numpy python3-astropy python3-threadpoolctl
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCAT_BUILD_TESTS=OFF \
     -DCAT_BUILD_BENCH=ON > /dev/null

@@ -15,16 +15,7 @@ large=/tmp/cat_bench_${rows}.tab
 small=/tmp/cat_bench_100000.tab
 python=/usr/bin/python3
 
-missing=()
-for package in python3-pandas python3-astropy python3-numpy; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed" ||
-        missing+=("$package")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    echo "installing ${missing[*]}"
-    apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" > /dev/null
-fi
+bash "$root/scripts/install_packages.sh" python3-pandas python3-astropy python3-numpy
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCAT_BUILD_TESTS=OFF \
     -DCAT_BUILD_BENCH=ON > /dev/null
