@@ -451,6 +451,46 @@ private:
 
 void QueryResult::dropPositions() { positions_.reset(); }
 
+void QueryResult::keepPositions(const PositionCache& from, const std::vector<int>& foundStored) {
+    // Row i of this table is the text of stored row foundStored[i] of the
+    // searched table only when every row found became a row here.
+    if (numRows_ != static_cast<int>(foundStored.size())) return;
+    PositionCache* c = positionsFor(from.kind, from.col1, from.col2, from.equinox);
+    if (!c) return;
+    for (int i = 0; i < numRows_; i++) {
+        const int s = foundStored[size_t(i)];
+        const int t = index_[i];
+        if (s < 0 || s >= from.rows || t < 0 || t >= c->rows) continue;
+        const float* mark = from.mark.get() + 2 * size_t(s);
+        const double* pos = from.pos.get() + 2 * size_t(s);
+        // Only rows read in full: a valid position and its right ascension.
+        if (mark[0] != mark[0] || mark[0] == std::numeric_limits<float>::infinity() ||
+            pos[0] != pos[0])
+            continue;
+        c->mark.get()[2 * size_t(t)] = mark[0];
+        c->mark.get()[2 * size_t(t) + 1] = mark[1];
+        c->pos.get()[2 * size_t(t)] = pos[0];
+        c->pos.get()[2 * size_t(t) + 1] = pos[1];
+    }
+}
+
+int QueryResult::keptWorldPosition(int row, double& raHours, double& decDeg) const {
+    const PositionCache* c = positions_.get();
+    if (!c || c->kind != 1 || c->col1 != entry_->ra_col() || c->col2 != entry_->dec_col() ||
+        c->equinox != entry_->equinox() || typeid(*this) != typeid(QueryResult))
+        return 1;
+    if (row < 0 || row >= numRows_ || !index_) return 1;
+    const int s = index_[row];
+    if (s < 0 || s >= c->rows) return 1;
+    const float mark = c->mark.get()[2 * size_t(s)];
+    const double* pos = c->pos.get() + 2 * size_t(s);
+    if (mark != mark || mark == std::numeric_limits<float>::infinity() || pos[0] != pos[0])
+        return 1;
+    raHours = pos[0];
+    decDeg = pos[1];
+    return 0;
+}
+
 QueryResult::PositionCache* QueryResult::positionsFor(int kind, int col1, int col2,
                                                       double equinox) const {
     if (numRows_ <= 0 || !index_) return nullptr;
@@ -806,10 +846,12 @@ int QueryResult::getPos(int row, WorldOrImageCoords& pos) const {
         char* ra;
         char* dec;
         if (get(row, entry_->ra_col(), ra) || get(row, entry_->dec_col(), dec)) return 1;
-        // The quick reader gives exactly what WorldCoords would hold; only a
+        // A kept position and the quick reader give exactly what WorldCoords
+        // would hold; only a
         // cell it refuses goes through WorldCoords, which reports why.
         double raHours, decDeg;
-        if (readWorldCells(ra, dec, entry_->equinox(), raHours, decDeg) == 0) {
+        if (keptWorldPosition(row, raHours, decDeg) == 0 ||
+            readWorldCells(ra, dec, entry_->equinox(), raHours, decDeg) == 0) {
             pos = WorldOrImageCoords(
                 WorldCoords(HMS(raHours, HMS::RA), HMS(decDeg, HMS::DEC), 2000.0));
             return 0;
@@ -895,12 +937,21 @@ int QueryResult::circularSearch(const TabTable& table, const AstroQuery& q, int 
     // 5.
     TextBuffer buf;
     std::ostream out(&buf);
+    // The stored rows of table that were found, when their kept positions
+    // are handed on to this result (see keepPositions).
+    std::vector<int> foundStored;
+    const PositionCache* from = nullptr;
     {
         SearchPlan plan;
         prepare(plan, table, q, magCol, searchColIndexes, true);
         CurrentPlan scope(plan_, &plan);
         int found = 0;
         const int rows = table.numRows();
+        if (typeid(*this) == typeid(QueryResult) && plan.kind == 1 && plan.cache && plan.direct &&
+            rows == plan.numRows) {
+            from = plan.cache;
+            foundStored.reserve(size_t(std::min(rows, maxRows)));
+        }
         // With positions kept and the radius the first test, the rows whose
         // kept position lies clearly beyond the outer radius fail
         // circularCompareRow at its radius test, without reading anything
@@ -947,6 +998,7 @@ int QueryResult::circularSearch(const TabTable& table, const AstroQuery& q, int 
                 for (int k = 0; k < n && found < maxRows; k++) {
                     if (circularCompareRow(table, candidates[k], q, magCol, searchColIndexes) == 0) {
                         table.printRow(out, candidates[k]);
+                        if (from) foundStored.push_back(index[candidates[k]]);
                         found++;
                     }
                 }
@@ -955,6 +1007,7 @@ int QueryResult::circularSearch(const TabTable& table, const AstroQuery& q, int 
             for (int j = 0; j < rows && found < maxRows; j++) {
                 if (circularCompareRow(table, j, q, magCol, searchColIndexes) == 0) {
                     table.printRow(out, j);
+                    if (from) foundStored.push_back(plan.index[j]);
                     found++;
                 }
             }
@@ -963,7 +1016,9 @@ int QueryResult::circularSearch(const TabTable& table, const AstroQuery& q, int 
     char* text = buf.release();
     if (!text) return error("could not allocate enough memory for QueryResult");
     // 6. Parsed in place: the text is handed over.
-    return init(numCols_, colNames_, text, maxRows, 1);
+    if (init(numCols_, colNames_, text, maxRows, 1)) return 1;
+    if (from) keepPositions(*from, foundStored);
+    return 0;
 }
 
 int QueryResult::query(const AstroQuery& q, const TabTable& table, const char* outfile,

@@ -17,7 +17,9 @@
 // table, keyed by stored row (so sorting keeps them valid), for the columns
 // and equinox of the searching entry; the positions are dropped whenever the
 // table's rows are replaced (init, clear). Later searches over the same table
-// only compare cached positions with the query's centre. Subclasses that
+// only compare cached positions with the query's centre. A radius search also
+// leaves the positions of the rows it found with its result, so that getPos
+// there reads them without parsing. Subclasses that
 // override init or clear must call these versions. A plain TabTable searched
 // by a result has nowhere to keep positions: its cells are parsed anew on
 // every search (still without allocating).
@@ -31,6 +33,7 @@
 
 #include <iosfwd>
 #include <memory>
+#include <vector>
 
 #include "catalogs/AstroQuery.h"
 #include "catalogs/WorldOrImageCoords.h"
@@ -145,6 +148,13 @@ private:
 
     // Drops the cached positions of this table's rows.
     void dropPositions();
+    // After a search has refilled this table: keeps, for its rows, the
+    // positions that from (the searched table's) holds of the stored rows
+    // foundStored (row i of this table was found at foundStored[i]).
+    void keepPositions(const PositionCache& from, const std::vector<int>& foundStored);
+    // The J2000 position kept for logical row `row` (read the entry's way);
+    // 0, or 1 when none is kept.
+    int keptWorldPosition(int row, double& raHours, double& decDeg) const;
     // Prepares the parts of q that do not change from row to row.
     void prepare(SearchPlan& plan, const TabTable& table, const AstroQuery& q, int magCol,
                  const int* searchColIndexes, bool inSearch) const;

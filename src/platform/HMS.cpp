@@ -12,8 +12,6 @@
 #include <ostream>
 #include <string>
 
-HMS::HMS() = default;
-
 HMS::HMS(double val, Style style) : val_(val), style_(style) { split(); }
 
 HMS::HMS(int hours, int min, double sec, char sign, Style style) : style_(style) {
@@ -55,6 +53,11 @@ namespace {
 
 // Writes value with at least width digits at p; returns the end.
 char* writeDigits(char* p, long long value, int width) {
+    if (width == 2 && value < 100) {  // the fields of nearly every value
+        p[0] = char('0' + value / 10);
+        p[1] = char('0' + value % 10);
+        return p + 2;
+    }
     char digits[24];
     int n = 0;
     do {
@@ -80,7 +83,8 @@ void writeSexagesimal(char* buf, int bufsize, const char* sign, long long h, int
     *p++ = ':';
     p = writeDigits(p, s, 2);
     *p++ = '.';
-    p = writeDigits(p, frac, nd);
+    for (int i = nd - 1; i >= 0; i--, frac /= 10) p[i] = char('0' + frac % 10);
+    p += nd;
     size_t n = std::min(size_t(p - text), size_t(bufsize) - 1);
     memcpy(buf, text, n);
     buf[n] = '\0';
@@ -105,12 +109,14 @@ char* HMS::print(char* buf, int bufsize) const {
     else if (style_ == DEC)
         sign = "+";
     if (units < 9.0e15) {
-        // Exact in 64-bit integers, and much cheaper than fmod.
-        long long u = (long long)units, perSec = (long long)scale;
-        long long totalSec = u / perSec, totalMin = totalSec / 60, h = totalMin / 60;
+        // Exact in 64-bit integers, and much cheaper than fmod (the divisors
+        // are constants).
+        long long u = (long long)units;
+        long long totalSec = nd == 3 ? u / 1000 : u / 100;
+        long long totalMin = totalSec / 60, h = totalMin / 60;
         if (style_ == RA) h %= 24;
         writeSexagesimal(buf, bufsize, sign, h, int(totalMin % 60), int(totalSec % 60),
-                         int(u % perSec), nd);
+                         int(u - totalSec * (long long)scale), nd);
         return buf;
     }
     double frac = std::fmod(units, scale);

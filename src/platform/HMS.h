@@ -25,7 +25,7 @@ public:
     enum Style { PLAIN = 0, RA = 1, DEC = 2 };
 
     // A null value.
-    HMS();
+    HMS() = default;
     // From a decimal value (hours or degrees).
     explicit HMS(double val, Style style = PLAIN);
     // From fields: whole hours/degrees, minutes, seconds, and the sign of the

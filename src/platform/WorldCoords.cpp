@@ -32,6 +32,9 @@ std::string numberText(double v) {
 
 bool isJ2000(const Equinox& eq) { return !eq.besselian && eq.year == 2000.0; }
 
+// True for -0, the one value that v + 0.0 changes.
+bool isMinusZero(double v) { return v == 0.0 && std::signbit(v); }
+
 // The Newcomb precession matrix between two Besselian epochs, after
 // Kinoshita (1975), angles in the Andoyer form: R = Rz(-z) Ry(theta) Rz(-zeta).
 void prebn(double bep0, double bep1, double r[3][3]) {
@@ -240,6 +243,15 @@ WorldCoords::WorldCoords(const HMS& ra, const HMS& dec, double equinox) {
         fail();
         return;
     }
+    // J2000 values are kept as given (their fields are already split) unless
+    // set would turn a -0 into +0.
+    if (isJ2000(eq) && !isMinusZero(h) && !isMinusZero(d)) {
+        ra_ = ra;
+        ra_.style(HMS::RA);
+        dec_ = dec;
+        dec_.style(HMS::DEC);
+        return;
+    }
     set(h, d, eq);
 }
 
@@ -343,6 +355,11 @@ int WorldCoords::print(char* ra, char* dec, const Equinox& eq, int hmsFlag) cons
     const int size = 32;
     ra[0] = dec[0] = '\0';
     if (isNull()) return 0;
+    if (hmsFlag && isJ2000(eq)) {  // the values held, unconverted
+        ra_.print(ra, size);
+        dec_.print(dec, size);
+        return 0;
+    }
     double r = 0.0, d = 0.0;
     if (get(r, d, eq)) return 1;
     if (hmsFlag) {

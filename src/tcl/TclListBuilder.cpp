@@ -3,7 +3,6 @@
 
 #include <climits>
 #include <cstring>
-#include <string>
 
 #include "platform/ErrorRecord.h"
 
@@ -12,27 +11,29 @@ namespace {
 // The largest text a Tcl value can hold, terminator included.
 constexpr size_t MAX_TEXT = (size_t)INT_MAX;
 
-// Bytes that make Tcl quote a list element.
-struct SpecialBytes {
-    bool special[256] = {};
-    SpecialBytes() {
-        for (unsigned char c : std::string("{}[]$;\"\\ \f\n\r\t\v")) special[c] = true;
+// The bytes that make Tcl quote a list element, and the terminator.
+struct StopBytes {
+    bool stop[256] = {};
+    constexpr StopBytes() {
+        const char* special = "{}[]$;\"\\ \f\n\r\t\v";
+        for (const char* p = special; *p; p++) stop[static_cast<unsigned char>(*p)] = true;
+        stop[0] = true;
     }
 };
 
+constexpr StopBytes STOP_BYTES;
+
 /*
- * isPlainElement --
- *   True when Tcl writes text as a list element unchanged: not empty, no
- *   leading '#', none of the bytes that need quoting.
+ * plainLength --
+ *   The length of text when Tcl writes it as a list element unchanged (not
+ *   empty, no leading '#', none of the bytes that need quoting), else 0.
  */
-bool isPlainElement(const char* text, size_t& length) {
-    static const SpecialBytes bytes;
-    if (!*text || *text == '#') return false;
+size_t plainLength(const char* text) {
+    if (*text == '#') return 0;
     const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
-    for (; *p; p++)
-        if (bytes.special[*p]) return false;
-    length = (size_t)(reinterpret_cast<const char*>(p) - text);
-    return true;
+    while (!STOP_BYTES.stop[*p]) p++;
+    if (*p) return 0;
+    return (size_t)(reinterpret_cast<const char*>(p) - text);
 }
 
 }  // namespace
@@ -54,13 +55,13 @@ void TclListBuilder::release() {
 }
 
 /*
- * reserveText --
+ * growText --
  *   Makes room for n more bytes and a terminator; the block at least
  *   doubles when it grows, so building the text stays linear. Returns
  *   false, and marks the builder as overflowed, when the text would
  *   outgrow a Tcl value.
  */
-bool TclListBuilder::reserveText(size_t n) {
+bool TclListBuilder::growText(size_t n) {
     if (overflow_ || used_ + n + 1 > MAX_TEXT) {
         overflow_ = true;
         return false;
@@ -72,12 +73,6 @@ bool TclListBuilder::reserveText(size_t n) {
     text_ = Tcl_Realloc(text_, (unsigned)capacity);
     capacity_ = capacity;
     return true;
-}
-
-void TclListBuilder::appendText(const char* s, size_t n) {
-    if (!reserveText(n)) return;
-    memcpy(text_ + used_, s, n);
-    used_ += n;
 }
 
 void TclListBuilder::beginRow() {
@@ -94,12 +89,15 @@ void TclListBuilder::beginRow() {
  */
 void TclListBuilder::add(const char* text) {
     bool first = cellsInRow_++ == 0;
-    if (!first) appendText(" ", 1);
-    size_t length = 0;
-    if (isPlainElement(text, length)) {
-        appendText(text, length);
+    size_t length = plainLength(text);
+    if (length > 0) {
+        if (!reserveText(length + 1)) return;
+        if (!first) text_[used_++] = ' ';
+        memcpy(text_ + used_, text, length);
+        used_ += length;
         return;
     }
+    if (!first) appendText(" ", 1);
     int flags = 0;
     int size = Tcl_ScanElement(text, &flags);
     if (!first) flags |= TCL_DONT_QUOTE_HASH;

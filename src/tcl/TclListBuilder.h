@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <tcl.h>
 #include <vector>
 
@@ -33,8 +34,13 @@ private:
     void release();
     // Makes room for n more bytes of text and a terminator; false when the
     // text would outgrow a Tcl value.
-    bool reserveText(size_t n);
-    void appendText(const char* s, size_t n);
+    bool reserveText(size_t n) { return used_ + n + 1 <= capacity_ || growText(n); }
+    bool growText(size_t n);
+    void appendText(const char* s, size_t n) {
+        if (!reserveText(n)) return;
+        memcpy(text_ + used_, s, n);
+        used_ += n;
+    }
 
     // The text so far: used_ bytes of a block of capacity_ made with
     // Tcl_Alloc, which becomes the result's string form.

@@ -846,6 +846,91 @@ TEST(QueryResultCache, RowAtTheRadiusOverCachedAndPlainTables) {
     }
 }
 
+// getPos on a result reads the positions its search kept; the same as
+// parsing the result's rows, for every row, also after sorting and cutting
+// the result and after its entry changed.
+void expectPositionsAsParsed(const QueryResult& r, CatalogInfoEntry* e) {
+    std::ostringstream rows;
+    ASSERT_EQ(r.printRows(rows), 0);
+    QueryResult parsed(r.numCols(), r.colNames(), rows.str().c_str());
+    parsed.entry(e);
+    ASSERT_EQ(parsed.numRows(), r.numRows());
+    for (int i = 0; i < r.numRows(); i++) {
+        WorldCoords a, b;
+        clear_error();
+        int sa = r.getPos(i, a);
+        std::string ea = last_error() ? last_error() : "";
+        clear_error();
+        int sb = parsed.getPos(i, b);
+        std::string eb = last_error() ? last_error() : "";
+        SCOPED_TRACE("row " + std::to_string(i));
+        ASSERT_EQ(sa, sb);
+        EXPECT_EQ(ea, eb);
+        EXPECT_EQ(a.status(), b.status());
+        EXPECT_EQ(a.ra().val(), b.ra().val());
+        EXPECT_EQ(a.dec().val(), b.dec().val());
+        EXPECT_EQ(std::signbit(a.ra().val()), std::signbit(b.ra().val()));
+        EXPECT_EQ(std::signbit(a.dec().val()), std::signbit(b.dec().val()));
+        EXPECT_EQ(a.ra().hours(), b.ra().hours());
+        EXPECT_EQ(a.ra().min(), b.ra().min());
+        EXPECT_EQ(a.ra().sec(), b.ra().sec());
+        EXPECT_EQ(a.dec().sign(), b.dec().sign());
+    }
+    // A row out of range is reported alike.
+    WorldCoords a, b;
+    clear_error();
+    EXPECT_EQ(r.getPos(r.numRows(), a), parsed.getPos(r.numRows(), b));
+}
+
+TEST(QueryResultCache, ResultPositionsAsParsedOverCases) {
+    struct Layout {
+        int raCol, decCol;
+        double equinox;
+    } layouts[] = {{1, 2, 2000.0}, {3, 4, 2000.0}, {1, 2, 1950.0}, {3, 4, 2010.0}};
+    std::string text = randomTable(1500, 21, 10, 20, 1.0);
+    QueryResult table(text.c_str());
+    ASSERT_EQ(table.status(), 0);
+    for (const Layout& l : layouts) {
+        CatalogInfoEntry e;
+        e.ra_col(l.raCol);
+        e.dec_col(l.decCol);
+        e.equinox(l.equinox);
+        SCOPED_TRACE("layout " + std::to_string(l.raCol) + "/" + std::to_string(l.equinox));
+        for (int pass = 0; pass < 2; pass++) {  // positions parsed, then kept in table
+            QueryResult r;
+            r.entry(&e);
+            AstroQuery q = cone(10.1, 19.9, 50.0);
+            ASSERT_EQ(runQuery(r, q, table), 0);
+            ASSERT_GT(r.numRows(), 100);
+            expectPositionsAsParsed(r, &e);
+            // Sorted and cut.
+            char* cols[] = {const_cast<char*>("mag")};
+            AstroQuery sorted = cone(10.1, 19.9, 50.0);
+            sorted.sort(1, cols);
+            sorted.maxRows(40);
+            ASSERT_EQ(runQuery(r, sorted, table), 0);
+            ASSERT_EQ(r.numRows(), 40);
+            expectPositionsAsParsed(r, &e);
+            // Another equinox or other columns: the kept positions don't apply.
+            CatalogInfoEntry other;
+            other.ra_col(l.raCol == 1 ? 3 : 1);
+            other.dec_col(l.decCol == 2 ? 4 : 2);
+            other.equinox(l.equinox == 2000.0 ? 1950.0 : 2000.0);
+            r.entry(&other);
+            expectPositionsAsParsed(r, &other);
+            // The result searched in turn finds what the reference finds.
+            r.entry(&e);
+            ASSERT_EQ(runQuery(r, q, table), 0);
+            QueryResult again;
+            again.entry(&e);
+            AstroQuery inner = cone(10.1, 19.9, 30.0);
+            ASSERT_EQ(runQuery(again, inner, r), 0);
+            EXPECT_EQ(ids(again), reference(r, &e, inner));
+            expectPositionsAsParsed(again, &e);
+        }
+    }
+}
+
 TEST(QueryResultCache, SortingKeepsAndRefillingDropsPositions) {
     std::string text = randomTable(2000, 11, 10, 20, 0.5);
     QueryResult table(text.c_str());

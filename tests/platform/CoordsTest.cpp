@@ -364,6 +364,42 @@ TEST(WorldCoordsHMS, FromHMSValues) {
     EXPECT_STREQ(last_error(), "invalid Dec: -91:00:00.00");
 }
 
+// J2000 HMS values are kept as given: the same position as one set from
+// their values, -0 made +0 as set makes it.
+TEST(WorldCoordsHMS, KeptValuesMatchTheSetOnes) {
+    const double ras[] = {0.0, -0.0, 1e-12, 0.5, 10.0, 12.345678901234, 23.999999999, 23.9999999999999};
+    const double decs[] = {0.0, -0.0, -1e-12, -0.5, 20.0, -45.678901234567, 89.9999999, -90.0, 90.0};
+    for (double h : ras) {
+        for (double d : decs) {
+            // The reference is set from the same values, read back from texts
+            // that hold them exactly (hours: degrees flag 0).
+            WorldCoords kept(HMS(h, HMS::PLAIN), HMS(d, HMS::PLAIN), 2000.0);
+            char raText[64], decText[64];
+            snprintf(raText, sizeof raText, "%.17g", h);
+            snprintf(decText, sizeof decText, "%.17g", d);
+            WorldCoords reference(raText, decText, 2000.0, 0);
+            SCOPED_TRACE(fmt(h) + " " + fmt(d));
+            ASSERT_EQ(kept.status(), 0);
+            ASSERT_EQ(reference.status(), 0);
+            const HMS* pairs[2][2] = {{&kept.ra(), &reference.ra()}, {&kept.dec(), &reference.dec()}};
+            for (auto& pair : pairs) {
+                EXPECT_EQ(pair[0]->val(), pair[1]->val());
+                EXPECT_EQ(std::signbit(pair[0]->val()), std::signbit(pair[1]->val()));
+                EXPECT_EQ(pair[0]->hours(), pair[1]->hours());
+                EXPECT_EQ(pair[0]->min(), pair[1]->min());
+                EXPECT_EQ(pair[0]->sec(), pair[1]->sec());
+                EXPECT_EQ(pair[0]->sign(), pair[1]->sign());
+                EXPECT_EQ(pair[0]->style(), pair[1]->style());
+            }
+            char ra1[32], dec1[32], ra2[32], dec2[32];
+            ASSERT_EQ(kept.print(ra1, dec1, 2000.0, 0), 0);
+            ASSERT_EQ(reference.print(ra2, dec2, 2000.0, 0), 0);
+            EXPECT_STREQ(ra1, ra2);
+            EXPECT_STREQ(dec1, dec2);
+        }
+    }
+}
+
 // ---------------------------------------------------------------- printing
 
 TEST(WorldCoordsPrint, SexagesimalAndDecimal) {
@@ -407,6 +443,25 @@ TEST(WorldCoordsPrint, SexagesimalAndDecimal) {
     EXPECT_EQ(w.print(os3, 12.0), 1);
     EXPECT_EQ(os3.str(), "");
     EXPECT_STREQ(last_error(), "invalid equinox: 12");
+}
+
+// Printing in J2000 writes the values held; the same texts as the decimal
+// degrees of get give, over a table of positions.
+TEST(WorldCoordsPrint, J2000AsTheDegreesOfGet) {
+    const double ras[] = {0.0, 1e-9, 0.004166666, 10.0, 150.123456, 180.0, 359.9999999, 359.99999999};
+    const double decs[] = {-90.0, -45.5, -1e-9, 0.0, 12.3456789, 89.99999999, 90.0};
+    for (double r : ras) {
+        for (double d : decs) {
+            WorldCoords w(r, d);
+            ASSERT_EQ(w.status(), 0);
+            double ra = 0, dec = 0;
+            ASSERT_EQ(w.get(ra, dec, 2000.0), 0);
+            char buf[64], ra1[32], dec1[32];
+            ASSERT_EQ(w.print(ra1, dec1, 2000.0, 1), 0);
+            EXPECT_STREQ(ra1, HMS(ra / 15.0, HMS::RA).print(buf, sizeof buf)) << r << " " << d;
+            EXPECT_STREQ(dec1, HMS(dec, HMS::DEC).print(buf, sizeof buf)) << r << " " << d;
+        }
+    }
 }
 
 TEST(WorldCoordsPrint, RoundTripAtPrintedPrecision) {
