@@ -847,8 +847,8 @@ int QueryResult::getPos(int row, WorldOrImageCoords& pos) const {
         char* dec;
         if (get(row, entry_->ra_col(), ra) || get(row, entry_->dec_col(), dec)) return 1;
         // A kept position and the quick reader give exactly what WorldCoords
-        // would hold; only a
-        // cell it refuses goes through WorldCoords, which reports why.
+        // would hold; only a cell the reader refuses goes through
+        // WorldCoords, which reports why.
         double raHours, decDeg;
         if (keptWorldPosition(row, raHours, decDeg) == 0 ||
             readWorldCells(ra, dec, entry_->equinox(), raHours, decDeg) == 0) {

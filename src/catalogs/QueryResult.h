@@ -19,10 +19,10 @@
 // table's rows are replaced (init, clear). Later searches over the same table
 // only compare cached positions with the query's centre. A radius search also
 // leaves the positions of the rows it found with its result, so that getPos
-// there reads them without parsing. Subclasses that
-// override init or clear must call these versions. A plain TabTable searched
-// by a result has nowhere to keep positions: its cells are parsed anew on
-// every search (still without allocating).
+// there reads them without parsing. Subclasses that override init or clear
+// must call these versions. A plain TabTable searched by a result has nowhere
+// to keep positions: its cells are parsed anew on every search (still
+// without allocating).
 //
 // Radius results are exactly those of WorldCoords::dist (arcminutes) or
 // ImageCoords::dist (pixels) from the query's centre, bounds inclusive: a

@@ -34,7 +34,10 @@ private:
     void release();
     // Makes room for n more bytes of text and a terminator; false when the
     // text would outgrow a Tcl value.
-    bool reserveText(size_t n) { return used_ + n + 1 <= capacity_ || growText(n); }
+    bool reserveText(size_t n) {
+        return (!overflow_ && used_ + n + 1 <= capacity_) || growText(n);
+    }
+    // reserveText when the block is too small (or the text overflowed).
     bool growText(size_t n);
     void appendText(const char* s, size_t n) {
         if (!reserveText(n)) return;
