@@ -289,6 +289,24 @@ struct Transfer {
         return true;
     }
 
+    // One inflate call into out (size bytes): delivers what it produced
+    // (have bytes), notes the end of a member, and sets r to zlib's status.
+    // Returns false on bad data or a failed delivery.
+    bool inflateStep(char* out, size_t size, int& r, size_t& have) {
+        z.next_out = reinterpret_cast<Bytef*>(out);
+        z.avail_out = static_cast<uInt>(size);
+        r = inflate(&z, Z_NO_FLUSH);
+        if (r != Z_OK && r != Z_STREAM_END && r != Z_BUF_ERROR) {
+            failure = std::string("bad gzip data in the reply (") +
+                      (z.msg ? z.msg : "inflate failed") + ")";
+            return false;
+        }
+        have = size - z.avail_out;
+        if (!deliver(out, have)) return false;
+        if (r == Z_STREAM_END) zDone = true;
+        return true;
+    }
+
     bool inflateChunk(const char* d, size_t n) {
         if (zTrailing) return true;
         if (!zActive) {
@@ -314,31 +332,16 @@ struct Transfer {
                 inflateReset(&z);
                 zDone = false;
             }
-            z.next_out = reinterpret_cast<Bytef*>(out);
-            z.avail_out = sizeof out;
-            int r = inflate(&z, Z_NO_FLUSH);
-            if (r != Z_OK && r != Z_STREAM_END && r != Z_BUF_ERROR) {
-                failure = std::string("bad gzip data in the reply (") +
-                          (z.msg ? z.msg : "inflate failed") + ")";
-                return false;
-            }
-            if (!deliver(out, sizeof out - z.avail_out)) return false;
-            if (r == Z_STREAM_END) zDone = true;
-            else if (r == Z_BUF_ERROR && z.avail_out != 0) break;
+            int r;
+            size_t have;
+            if (!inflateStep(out, sizeof out, r, have)) return false;
+            if (r == Z_BUF_ERROR && have < sizeof out) break;
         }
         // Output left inside zlib when the last call filled the buffer.
         while (!zDone) {
-            z.next_out = reinterpret_cast<Bytef*>(out);
-            z.avail_out = sizeof out;
-            int r = inflate(&z, Z_NO_FLUSH);
-            if (r != Z_OK && r != Z_STREAM_END && r != Z_BUF_ERROR) {
-                failure = std::string("bad gzip data in the reply (") +
-                          (z.msg ? z.msg : "inflate failed") + ")";
-                return false;
-            }
-            size_t have = sizeof out - z.avail_out;
-            if (!deliver(out, have)) return false;
-            if (r == Z_STREAM_END) zDone = true;
+            int r;
+            size_t have;
+            if (!inflateStep(out, sizeof out, r, have)) return false;
             if (have == 0 || r == Z_BUF_ERROR) break;
         }
         return true;
