@@ -841,17 +841,35 @@ int QueryResult::init(int numCols, const char* const* colNames, const char* text
 // ---------------------------------------------------------------------------
 // Positions and writing.
 
+int QueryResult::quickWorldPosition(int row, char*& ra, char*& dec, double& raHours,
+                                    double& decDeg) const {
+    // A kept position and the quick reader give exactly what WorldCoords
+    // would hold; only a cell the reader refuses needs WorldCoords, which
+    // reports why. A kept position belongs to a valid row.
+    if (keptWorldPosition(row, raHours, decDeg) == 0) return 0;
+    if (get(row, entry_->ra_col(), ra) || get(row, entry_->dec_col(), dec)) return 1;
+    return readWorldCells(ra, dec, entry_->equinox(), raHours, decDeg) == 0 ? 0 : -1;
+}
+
+int QueryResult::worldPosition(int row, double& raHours, double& decDeg) const {
+    char* ra;
+    char* dec;
+    int quick = quickWorldPosition(row, ra, dec, raHours, decDeg);
+    if (quick >= 0) return quick;
+    WorldCoords wc(ra, dec, entry_->equinox(), 1);
+    raHours = wc.ra().val();
+    decDeg = wc.dec().val();
+    return wc.status() != 0;
+}
+
 int QueryResult::getPos(int row, WorldOrImageCoords& pos) const {
     if (entry_->isWcs()) {
         char* ra;
         char* dec;
-        if (get(row, entry_->ra_col(), ra) || get(row, entry_->dec_col(), dec)) return 1;
-        // A kept position and the quick reader give exactly what WorldCoords
-        // would hold; only a cell the reader refuses goes through
-        // WorldCoords, which reports why.
         double raHours, decDeg;
-        if (keptWorldPosition(row, raHours, decDeg) == 0 ||
-            readWorldCells(ra, dec, entry_->equinox(), raHours, decDeg) == 0) {
+        int quick = quickWorldPosition(row, ra, dec, raHours, decDeg);
+        if (quick == 1) return 1;
+        if (quick == 0) {
             pos = WorldOrImageCoords(
                 WorldCoords(HMS(raHours, HMS::RA), HMS(decDeg, HMS::DEC), 2000.0));
             return 0;

@@ -83,6 +83,10 @@ public:
     // The world position of row `row`; "catalog does not support world
     // coordinates" when the entry has none.
     virtual int getPos(int row, WorldCoords& pos) const;
+    // The J2000 position of row `row` of a result with world coordinates as
+    // numbers (hours, degrees): what getPos would hold, without building
+    // it. Returns getPos's status (a position it refuses is reported).
+    int worldPosition(int row, double& raHours, double& decDeg) const;
 
     // Fills this result with the rows of table that satisfy q: the rows whose
     // identifier column matches q's identifier when q has one (centre null),
@@ -155,6 +159,10 @@ private:
     // The J2000 position kept for logical row `row` (read the entry's way);
     // 0, or 1 when none is kept.
     int keptWorldPosition(int row, double& raHours, double& decDeg) const;
+    // The world position of row `row` when it needs no WorldCoords: 0 with
+    // the position; -1 when only WorldCoords can read the cells, which are
+    // then in ra and dec; 1 after reporting a bad row.
+    int quickWorldPosition(int row, char*& ra, char*& dec, double& raHours, double& decDeg) const;
     // Prepares the parts of q that do not change from row to row.
     void prepare(SearchPlan& plan, const TabTable& table, const AstroQuery& q, int magCol,
                  const int* searchColIndexes, bool inSearch) const;

@@ -51,13 +51,28 @@ void HMS::split() {
 
 namespace {
 
+// "00" to "99": two digits of a number below 100 at a time.
+struct DigitPairs {
+    char pair[200] = {};
+    constexpr DigitPairs() {
+        for (int i = 0; i < 100; i++) {
+            pair[2 * i] = char('0' + i / 10);
+            pair[2 * i + 1] = char('0' + i % 10);
+        }
+    }
+};
+
+constexpr DigitPairs DIGIT_PAIRS;
+
+// Writes the two digits of value (below 100) at p; returns the end.
+char* writePair(char* p, unsigned value) {
+    memcpy(p, DIGIT_PAIRS.pair + 2 * value, 2);
+    return p + 2;
+}
+
 // Writes value with at least width digits at p; returns the end.
 char* writeDigits(char* p, long long value, int width) {
-    if (width == 2 && value < 100) {  // the fields of nearly every value
-        p[0] = char('0' + value / 10);
-        p[1] = char('0' + value % 10);
-        return p + 2;
-    }
+    if (width == 2 && value < 100) return writePair(p, unsigned(value));  // nearly every field
     char digits[24];
     int n = 0;
     do {
@@ -75,7 +90,10 @@ char* writeDigits(char* p, long long value, int width) {
 void writeSexagesimal(char* buf, int bufsize, const char* sign, long long h, int m, int s,
                       int frac, int nd) {
     char text[48];
-    char* p = text;
+    // The longest text (a sign, 19 digits of hours and the rest) fits in 32
+    // bytes: a buffer at least that large is written directly.
+    char* p = bufsize >= 32 ? buf : text;
+    char* start = p;
     while (*sign) *p++ = *sign++;
     p = writeDigits(p, h, 2);
     *p++ = ':';
@@ -83,40 +101,66 @@ void writeSexagesimal(char* buf, int bufsize, const char* sign, long long h, int
     *p++ = ':';
     p = writeDigits(p, s, 2);
     *p++ = '.';
-    for (int i = nd - 1; i >= 0; i--, frac /= 10) p[i] = char('0' + frac % 10);
-    p += nd;
+    if (nd == 3) {
+        *p++ = char('0' + frac / 100);
+        frac %= 100;
+    }
+    p = writePair(p, unsigned(frac));
+    if (start == buf) {
+        *p = '\0';
+        return;
+    }
     size_t n = std::min(size_t(p - text), size_t(bufsize) - 1);
     memcpy(buf, text, n);
     buf[n] = '\0';
 }
 
+/*
+ * writeUnits --
+ *   Writes a value given in whole units of its last printed digit (of the
+ *   seconds: thousandths for RA, hundredths otherwise) as writeSexagesimal
+ *   does; hours wrap at 24 for RA.
+ */
+template <class U>
+void writeUnits(U u, HMS::Style style, const char* sign, char* buf, int bufsize) {
+    const bool ra = style == HMS::RA;
+    const U totalSec = ra ? u / 1000 : u / 100;
+    const U frac = u - totalSec * (ra ? 1000 : 100);
+    const U totalMin = totalSec / 60;
+    U h = totalMin / 60;
+    if (ra) h %= 24;
+    writeSexagesimal(buf, bufsize, sign, (long long)h, int(totalMin - totalMin / 60 * 60),
+                     int(totalSec - totalMin * 60), int(frac), ra ? 3 : 2);
+}
+
 }  // namespace
 
-char* HMS::print(char* buf, int bufsize) const {
+char* HMS::print(char* buf, int bufsize) const { return format(val_, style_, buf, bufsize); }
+
+char* HMS::format(double val, Style style, char* buf, int bufsize) {
     if (bufsize <= 0) return buf;
     buf[0] = '\0';
-    if (isNull() || std::isnan(val_)) return buf;
-    const int nd = decimals();
+    if (!(val <= std::numeric_limits<double>::max()) || std::isnan(val)) return buf;
+    const int nd = style == RA ? 3 : 2;
     const double scale = nd == 3 ? 1000.0 : 100.0;
     // Whole units of the last printed digit, rounded once: the carry into
     // seconds, minutes and hours then comes by itself.
-    double units = std::floor(std::fabs(val_) * 3600.0 * scale + 0.5);
+    double units = std::floor(std::fabs(val) * 3600.0 * scale + 0.5);
     // A value that rounds to zero prints without a minus sign.
-    bool negative = val_ < 0.0 && units != 0.0;
+    bool negative = val < 0.0 && units != 0.0;
     const char* sign = "";
     if (negative)
         sign = "-";
-    else if (style_ == DEC)
+    else if (style == DEC)
         sign = "+";
+    // Exact in integers, and much cheaper than fmod (the divisors are
+    // constants); 32 bits hold every right ascension and declination.
+    if (units < 4294967295.0) {
+        writeUnits(uint32_t(units), style, sign, buf, bufsize);
+        return buf;
+    }
     if (units < 9.0e15) {
-        // Exact in 64-bit integers, and much cheaper than fmod (the divisors
-        // are constants).
-        long long u = (long long)units;
-        long long totalSec = nd == 3 ? u / 1000 : u / 100;
-        long long totalMin = totalSec / 60, h = totalMin / 60;
-        if (style_ == RA) h %= 24;
-        writeSexagesimal(buf, bufsize, sign, h, int(totalMin % 60), int(totalSec % 60),
-                         int(u - totalSec * (long long)scale), nd);
+        writeUnits(uint64_t(units), style, sign, buf, bufsize);
         return buf;
     }
     double frac = std::fmod(units, scale);
@@ -125,7 +169,7 @@ char* HMS::print(char* buf, int bufsize) const {
     double totalMin = (totalSec - s) / 60.0;
     double m = std::fmod(totalMin, 60.0);
     double h = (totalMin - m) / 60.0;
-    if (style_ == RA) h = std::fmod(h, 24.0);
+    if (style == RA) h = std::fmod(h, 24.0);
     snprintf(buf, size_t(bufsize), "%s%02.0f:%02.0f:%02.0f.%0*.0f", sign, h, m, s, nd, frac);
     return buf;
 }

@@ -46,6 +46,9 @@ public:
     // Writes the sexagesimal text (see above) into buf, at most bufsize bytes
     // including the terminating NUL; returns buf.
     char* print(char* buf, int bufsize) const;
+    // The same text for a decimal value and a style, without an HMS (the
+    // fields are not needed for printing).
+    static char* format(double val, Style style, char* buf, int bufsize);
 
     // Number of decimals of the seconds for the style (RA 3, others 2).
     int decimals() const { return style_ == RA ? 3 : 2; }

@@ -4,6 +4,7 @@
 #include <erfa.h>
 
 #include <cctype>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -326,17 +327,22 @@ int WorldCoords::set(double raHours, double decDeg, const Equinox& eq) {
 
 int WorldCoords::get(double& ra_deg, double& dec_deg, const Equinox& eq) const {
     if (isNull()) return error("null world position");
+    degreesIn(ra_.val(), dec_.val(), eq, ra_deg, dec_deg);
+    return 0;
+}
+
+void WorldCoords::degreesIn(double raHours, double decDeg, const Equinox& eq, double& ra_deg,
+                            double& dec_deg) {
     if (isJ2000(eq)) {
-        ra_deg = this->ra_deg();
-        dec_deg = this->dec_deg();
-        return 0;
+        ra_deg = raHours * 15.0;
+        dec_deg = decDeg;
+        return;
     }
-    double r = ra_.val() * 15.0 * D2R, d = dec_.val() * D2R;
+    double r = raHours * 15.0 * D2R, d = decDeg * D2R;
     coords::fromJ2000(r, d, eq);
     ra_deg = eraAnp(r) * R2D;
     if (ra_deg >= 360.0) ra_deg -= 360.0;
     dec_deg = d * R2D;
-    return 0;
 }
 
 int WorldCoords::get(double& ra_deg, double& dec_deg, double equinox) const {
@@ -352,26 +358,35 @@ int WorldCoords::get(double& ra_deg, double& dec_deg, const char* equinox) const
 }
 
 int WorldCoords::print(char* ra, char* dec, const Equinox& eq, int hmsFlag) const {
-    const int size = 32;
-    ra[0] = dec[0] = '\0';
-    if (isNull()) return 0;
-    if (hmsFlag && isJ2000(eq)) {  // the values held, unconverted
-        ra_.print(ra, size);
-        dec_.print(dec, size);
+    if (isNull()) {
+        ra[0] = dec[0] = '\0';
         return 0;
     }
+    printJ2000(ra_.val(), dec_.val(), eq, hmsFlag, ra, dec);
+    return 0;
+}
+
+void WorldCoords::printJ2000(double raHours, double decDeg, const Equinox& eq, int hmsFlag,
+                             char* ra, char* dec) {
+    const int size = 32;
+    ra[0] = dec[0] = '\0';
+    if (!(raHours <= DBL_MAX) || !(decDeg <= DBL_MAX)) return;  // null
+    if (hmsFlag && isJ2000(eq)) {  // the values as given, unconverted
+        HMS::format(raHours, HMS::RA, ra, size);
+        HMS::format(decDeg, HMS::DEC, dec, size);
+        return;
+    }
     double r = 0.0, d = 0.0;
-    if (get(r, d, eq)) return 1;
+    degreesIn(raHours, decDeg, eq, r, d);
     if (hmsFlag) {
-        HMS(r / 15.0, HMS::RA).print(ra, size);
-        HMS(d, HMS::DEC).print(dec, size);
+        HMS::format(r / 15.0, HMS::RA, ra, size);
+        HMS::format(d, HMS::DEC, dec, size);
     } else {
         // A value that rounds to zero prints without a minus sign.
         if (std::fabs(d) < 0.5e-6) d = 0.0;
         snprintf(ra, size, "%.6f", r);
         snprintf(dec, size, "%.6f", d);
     }
-    return 0;
 }
 
 int WorldCoords::print(char* ra, char* dec, double equinox, int hmsFlag) const {

@@ -112,6 +112,11 @@ public:
     // The same with the equinox read beforehand (coords::parseEquinox), for
     // printing many positions in one equinox.
     int print(char* ra, char* dec, const Equinox& eq, int hmsFlag) const;
+    // The same for a J2000 position given as numbers (right ascension in
+    // hours, declination in degrees, both in range; HMS_NULL for a null
+    // position), without building a WorldCoords.
+    static void printJ2000(double raHours, double decDeg, const Equinox& eq, int hmsFlag,
+                           char* ra, char* dec);
     // Writes "ra dec" (sexagesimal, one blank between) for the equinox;
     // nothing for a null position or a bad equinox (then reported, 1).
     int print(std::ostream& os, double equinox = 2000.0) const;
@@ -140,6 +145,9 @@ private:
               int degFlag);
     int fail();
     int get(double& ra_deg, double& dec_deg, const Equinox& eq) const;
+    // A J2000 position (hours, degrees) in decimal degrees for eq.
+    static void degreesIn(double raHours, double decDeg, const Equinox& eq, double& ra_deg,
+                          double& dec_deg);
     int print(std::ostream& os, const Equinox& eq) const;
 
     HMS ra_;

@@ -13,6 +13,7 @@
 // the error record; row and column lookups return -1 for absence.
 #pragma once
 
+#include <cstddef>
 #include <iosfwd>
 
 class TabTable {
@@ -128,6 +129,13 @@ public:
     virtual int printRow(std::ostream& out, int row) const;
 
     // numRows(n) shrinks the visible rows to n when 0 <= n < numRows().
+    // The stored cells of logical row `row` (numCols() of them) without the
+    // virtual get, for code that reads whole rows of a plain table; null
+    // for a row out of range.
+    const char* const* rowCells(int row) const {
+        return row >= 0 && row < numRows_ ? table_ + static_cast<size_t>(index_[row]) * numCols_
+                                          : nullptr;
+    }
     virtual int numRows() const { return numRows_; }
     virtual int numRows(int n);
     virtual int numCols() const { return numCols_; }

@@ -1,5 +1,6 @@
 // TclAstroCat: the query subcommands ("query", "querypos") and the reverse
 // path from Tcl rows to a QueryResult.
+#include <algorithm>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -18,12 +19,6 @@ namespace {
 
 // Size of the texts a position is printed into.
 constexpr int POS_TEXT_SIZE = 32;
-
-// The text of cell (row, col) of result; "" when it cannot be read.
-const char* cellText(const QueryResult& result, int row, int col) {
-    char* value = nullptr;
-    return result.get(row, col, value) == 0 && value ? value : "";
-}
 
 }  // namespace
 
@@ -55,28 +50,25 @@ int TclAstroCat::queryCmd(int argc, const char* argv[]) {
  *   equinox of the last query. Returns the Tcl status.
  */
 int TclAstroCat::setRowsResult(int n) {
-    int ncols = result_->numCols();
-    bool wcs = cat_->isWcs();
-    int raCol = result_->ra_col(), decCol = result_->dec_col();
+    const int ncols = result_->numCols();
+    const bool wcs = cat_->isWcs();
+    // Columns re-printed; -1 for none.
+    const int raCol = wcs ? result_->ra_col() : -1, decCol = wcs ? result_->dec_col() : -1;
     Equinox equinox;
     if (wcs && coords::parseEquinox(equinox_, equinox) != 0) return TCL_ERROR;
+    n = std::min(n, result_->numRows());
     TclListBuilder rows;
+    rows.expectRows(size_t(n));
     for (int i = 0; i < n; i++) {
         char ra[POS_TEXT_SIZE] = "", dec[POS_TEXT_SIZE] = "";
         if (wcs) {
-            WorldCoords pos;
-            if (result_->getPos(i, pos) != 0) return TCL_ERROR;
-            pos.print(ra, dec, equinox, 1);
+            double raHours, decDeg;
+            if (result_->worldPosition(i, raHours, decDeg) != 0) return TCL_ERROR;
+            WorldCoords::printJ2000(raHours, decDeg, equinox, 1, ra, dec);
         }
+        const char* const* cells = result_->rowCells(i);
         rows.beginRow();
-        for (int j = 0; j < ncols; j++) {
-            if (wcs && j == raCol)
-                rows.add(ra);
-            else if (wcs && j == decCol)
-                rows.add(dec);
-            else
-                rows.add(cellText(*result_, i, j));
-        }
+        for (int j = 0; j < ncols; j++) rows.add(j == raCol ? ra : j == decCol ? dec : cells[j]);
         rows.endRow();
     }
     return rows.setResult(interp_);

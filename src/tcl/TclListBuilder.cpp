@@ -2,6 +2,8 @@
 #include "tcl/TclListBuilder.h"
 
 #include <climits>
+#include <cstddef>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/ErrorRecord.h"
@@ -10,6 +12,9 @@ namespace {
 
 // The largest text a Tcl value can hold, terminator included.
 constexpr size_t MAX_TEXT = (size_t)INT_MAX;
+
+// Rows built before the text is given the room of all expected rows.
+constexpr size_t SAMPLE_ROWS = 64;
 
 // The bytes that make Tcl quote a list element, and the terminator.
 struct StopBytes {
@@ -23,17 +28,66 @@ struct StopBytes {
 
 constexpr StopBytes STOP_BYTES;
 
+// How Tcl writes a text as a list element, where that is simple to tell.
+enum class Form { PLAIN, BRACED, OTHER };
+
 /*
- * plainLength --
- *   The length of text when Tcl writes it as a list element unchanged (not
- *   empty, no leading '#', none of the bytes that need quoting), else 0.
+ * quickForm --
+ *   PLAIN when Tcl writes text as a list element unchanged (not empty, no
+ *   leading '#', none of the bytes that need quoting); BRACED when it puts
+ *   it in braces because the only such bytes are blanks; OTHER for every
+ *   other text, which Tcl's own scanner then reads. Sets length for PLAIN
+ *   and BRACED.
  */
-size_t plainLength(const char* text) {
-    if (*text == '#') return 0;
+Form quickForm(const char* text, size_t& length) {
+    if (*text == '#') return Form::OTHER;
     const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
-    while (!STOP_BYTES.stop[*p]) p++;
-    if (*p) return 0;
-    return (size_t)(reinterpret_cast<const char*>(p) - text);
+    bool blank = false;
+    for (;;) {
+        while (!STOP_BYTES.stop[*p]) p++;
+        if (*p != ' ') break;
+        blank = true;
+        p++;
+    }
+    length = (size_t)(reinterpret_cast<const char*>(p) - text);
+    if (*p || length == 0) return Form::OTHER;
+    return blank ? Form::BRACED : Form::PLAIN;
+}
+
+// The copy of a list's row texts that its row elements share, each row's
+// text ended by a NUL; freed with the last of them.
+struct SharedRows {
+    size_t refs;
+    char text[1];
+};
+
+void releaseShared(SharedRows* shared) {
+    if (--shared->refs == 0) free(shared);
+}
+
+// The row element type: twoPtrValue.ptr1 is the SharedRows, ptr2 the row's
+// text in it. The string form is made (and the row parsed as a list) only
+// when the row is used.
+void freeRowRep(Tcl_Obj* obj) {
+    releaseShared(static_cast<SharedRows*>(obj->internalRep.twoPtrValue.ptr1));
+}
+
+void updateRowString(Tcl_Obj* obj) {
+    const char* text = static_cast<const char*>(obj->internalRep.twoPtrValue.ptr2);
+    size_t length = strlen(text);
+    obj->bytes = Tcl_Alloc((unsigned)length + 1);
+    memcpy(obj->bytes, text, length + 1);
+    obj->length = (int)length;
+}
+
+void dupRowRep(Tcl_Obj* from, Tcl_Obj* to);
+
+const Tcl_ObjType ROW_TYPE = {"query row", freeRowRep, dupRowRep, updateRowString, nullptr};
+
+void dupRowRep(Tcl_Obj* from, Tcl_Obj* to) {
+    to->internalRep = from->internalRep;
+    static_cast<SharedRows*>(to->internalRep.twoPtrValue.ptr1)->refs++;
+    to->typePtr = &ROW_TYPE;
 }
 
 }  // namespace
@@ -46,8 +100,8 @@ TclListBuilder::~TclListBuilder() { release(); }
  *   afterwards.
  */
 void TclListBuilder::release() {
-    for (Tcl_Obj* obj : rows_) Tcl_DecrRefCount(obj);
     rows_.clear();
+    rowObjects_.clear();
     if (text_) Tcl_Free(text_);
     text_ = nullptr;
     used_ = capacity_ = 0;
@@ -75,6 +129,29 @@ bool TclListBuilder::growText(size_t n) {
     return true;
 }
 
+void TclListBuilder::expectRows(size_t rows) {
+    expectedRows_ = rows;
+    rows_.reserve(rows);
+}
+
+/*
+ * reserveForExpectedRows --
+ *   Grows the block once to the room that the expected rows need at the
+ *   average size of the rows built so far, with a quarter more for rows
+ *   longer than these; setResult gives back what is left over.
+ */
+void TclListBuilder::reserveForExpectedRows() {
+    if (overflow_ || rows_.empty() || expectedRows_ <= rows_.size()) return;
+    size_t perRow = used_ / rows_.size() + 1;
+    if (perRow > MAX_TEXT / expectedRows_) return;  // growText reports the overflow
+    size_t room = perRow * expectedRows_;
+    room += room / 4;
+    if (room > capacity_ && room < MAX_TEXT) {
+        text_ = Tcl_Realloc(text_, (unsigned)room);
+        capacity_ = room;
+    }
+}
+
 void TclListBuilder::beginRow() {
     appendText(" {", 2);
     rowStart_ = used_;
@@ -89,12 +166,10 @@ void TclListBuilder::beginRow() {
  */
 void TclListBuilder::add(const char* text) {
     bool first = cellsInRow_++ == 0;
-    size_t length = plainLength(text);
-    if (length > 0) {
-        if (!reserveText(length + 1)) return;
-        if (!first) text_[used_++] = ' ';
-        memcpy(text_ + used_, text, length);
-        used_ += length;
+    size_t length = 0;
+    Form form = quickForm(text, length);
+    if (form != Form::OTHER) {
+        appendQuick(text, length, form == Form::BRACED, first);
         return;
     }
     if (!first) appendText(" ", 1);
@@ -106,6 +181,17 @@ void TclListBuilder::add(const char* text) {
     used_ += Tcl_ConvertElement(text, text_ + used_, flags);
 }
 
+void TclListBuilder::appendQuick(const char* text, size_t length, bool braced, bool first) {
+    if (!reserveText(length + 3)) return;
+    char* p = text_ + used_;
+    if (!first) *p++ = ' ';
+    if (braced) *p++ = '{';
+    memcpy(p, text, length);
+    p += length;
+    if (braced) *p++ = '}';
+    used_ = (size_t)(p - text_);
+}
+
 /*
  * endRow --
  *   Closes the current row; its text (between the braces) becomes the
@@ -113,11 +199,38 @@ void TclListBuilder::add(const char* text) {
  */
 void TclListBuilder::endRow() {
     if (!overflow_) {
-        Tcl_Obj* row = Tcl_NewStringObj(text_ + rowStart_, (int)(used_ - rowStart_));
-        Tcl_IncrRefCount(row);
-        rows_.push_back(row);
+        rows_.push_back(RowSpan{(uint32_t)rowStart_, (uint32_t)used_});
+        if (rows_.size() == SAMPLE_ROWS) reserveForExpectedRows();
     }
     appendText("}", 1);
+}
+
+/*
+ * makeRowObjects --
+ *   Copies the text once for the rows to share, ends each row's text there
+ *   with a NUL and makes an element of the row type for each row. Returns
+ *   the elements (held by rowObjects_, not yet referenced), or null after
+ *   reporting that there is no memory for the copy.
+ */
+Tcl_Obj** TclListBuilder::makeRowObjects() {
+    auto* shared = static_cast<SharedRows*>(malloc(offsetof(SharedRows, text) + used_ + 1));
+    if (!shared) {
+        error("no memory for the rows of the query result");
+        return nullptr;
+    }
+    memcpy(shared->text, text_, used_);
+    shared->refs = rows_.size();
+    rowObjects_.resize(rows_.size());
+    for (size_t i = 0; i < rows_.size(); i++) {
+        shared->text[rows_[i].end] = '\0';
+        Tcl_Obj* row = Tcl_NewObj();
+        Tcl_InvalidateStringRep(row);
+        row->internalRep.twoPtrValue.ptr1 = shared;
+        row->internalRep.twoPtrValue.ptr2 = shared->text + rows_[i].begin;
+        row->typePtr = &ROW_TYPE;
+        rowObjects_[i] = row;
+    }
+    return rowObjects_.data();
 }
 
 int TclListBuilder::setResult(Tcl_Interp* interp) {
@@ -130,10 +243,17 @@ int TclListBuilder::setResult(Tcl_Interp* interp) {
         release();
         return TCL_OK;
     }
-    Tcl_Obj* list = Tcl_NewListObj((int)rows_.size(), rows_.data());
+    Tcl_Obj** rows = makeRowObjects();
+    if (!rows) {
+        release();
+        return TCL_ERROR;
+    }
+    Tcl_Obj* list = Tcl_NewListObj((int)rows_.size(), rows);
     // The text of the append style stands as the string form of the list.
     Tcl_InvalidateStringRep(list);
     text_[used_] = '\0';
+    // Room reserved for rows that turned out shorter goes back.
+    if (capacity_ - used_ > capacity_ / 8) text_ = Tcl_Realloc(text_, (unsigned)(used_ + 1));
     list->bytes = text_;
     list->length = (int)used_;
     text_ = nullptr;

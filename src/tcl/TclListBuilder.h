@@ -1,13 +1,16 @@
 // TclListBuilder: builds a Tcl list of rows, each a list of texts, in one
 // pass. Its text is exactly what appending " {", each text with
 // Tcl_AppendElement and "}" for every row to an empty interpreter result
-// gives (so it begins with a blank). Its list form is made at the same time,
-// each row held as its own text, which Tcl turns into a list of the row's
-// texts when the row is first used as one; so neither the whole result nor
-// a row is parsed more than once.
+// gives (so it begins with a blank). Its list form is made at the same time.
+// A row's element shares one copy of the rows' texts with the other rows of
+// the list and gets a text of its own only when it is first used (as a
+// text, or as a list of its cells); so neither the whole result nor a row is
+// parsed more than once, and a row never used costs no copy. The shared copy
+// lives until the last row that has not been used yet is freed.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <tcl.h>
 #include <vector>
@@ -17,8 +20,12 @@ public:
     TclListBuilder() = default;
     TclListBuilder(const TclListBuilder&) = delete;
     TclListBuilder& operator=(const TclListBuilder&) = delete;
-    // Releases the text and the rows not handed out.
+    // Releases the text.
     ~TclListBuilder();
+
+    // Tells how many rows will come in all: once the first rows show their
+    // size, the text gets its room in one step instead of growing by copies.
+    void expectRows(size_t rows);
 
     // Starts a new row; add() appends a text to it; endRow() closes it.
     void beginRow();
@@ -27,10 +34,16 @@ public:
 
     // Makes the rows the interpreter's result (an empty result when there
     // are none) and empties the builder. Returns TCL_OK, or TCL_ERROR after
-    // reporting a text too long for a Tcl value.
+    // reporting a text too long for a Tcl value (or no memory for the
+    // rows' copy).
     int setResult(Tcl_Interp* interp);
 
 private:
+    // Where a row's text lies in text_: [begin, end).
+    struct RowSpan {
+        uint32_t begin, end;
+    };
+
     void release();
     // Makes room for n more bytes of text and a terminator; false when the
     // text would outgrow a Tcl value.
@@ -39,11 +52,19 @@ private:
     }
     // reserveText when the block is too small (or the text overflowed).
     bool growText(size_t n);
+    // Gives the block room for the expected rows at the size of those so far.
+    void reserveForExpectedRows();
     void appendText(const char* s, size_t n) {
         if (!reserveText(n)) return;
         memcpy(text_ + used_, s, n);
         used_ += n;
     }
+    // Appends text as an element that Tcl writes unchanged (plain) or in
+    // braces (braced), length bytes; first: the row's first element.
+    void appendQuick(const char* text, size_t length, bool braced, bool first);
+    // The row elements for the list, over one shared copy of the text; null
+    // after reporting when there is no memory for it.
+    Tcl_Obj** makeRowObjects();
 
     // The text so far: used_ bytes of a block of capacity_ made with
     // Tcl_Alloc, which becomes the result's string form.
@@ -51,7 +72,9 @@ private:
     size_t used_ = 0;
     size_t capacity_ = 0;
     bool overflow_ = false;
-    std::vector<Tcl_Obj*> rows_;
+    size_t expectedRows_ = 0;
+    std::vector<RowSpan> rows_;
+    std::vector<Tcl_Obj*> rowObjects_;
     size_t rowStart_ = 0;
     int cellsInRow_ = 0;
 };
