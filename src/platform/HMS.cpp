@@ -133,6 +133,13 @@ void writeUnits(U u, HMS::Style style, const char* sign, char* buf, int bufsize)
                      int(totalSec - totalMin * 60), int(frac), ra ? 3 : 2);
 }
 
+// The sign written before a value: '-' for a negative value unless it
+// rounds to zero (nonZero false), '+' for any other declination.
+const char* signText(double val, bool nonZero, HMS::Style style) {
+    if (val < 0.0 && nonZero) return "-";
+    return style == HMS::DEC ? "+" : "";
+}
+
 }  // namespace
 
 char* HMS::print(char* buf, int bufsize) const { return format(val_, style_, buf, bufsize); }
@@ -145,20 +152,18 @@ char* HMS::format(double val, Style style, char* buf, int bufsize) {
     const double scale = nd == 3 ? 1000.0 : 100.0;
     // Whole units of the last printed digit, rounded once: the carry into
     // seconds, minutes and hours then comes by itself.
-    double units = std::floor(std::fabs(val) * 3600.0 * scale + 0.5);
-    // A value that rounds to zero prints without a minus sign.
-    bool negative = val < 0.0 && units != 0.0;
-    const char* sign = "";
-    if (negative)
-        sign = "-";
-    else if (style == DEC)
-        sign = "+";
-    // Exact in integers, and much cheaper than fmod (the divisors are
-    // constants); 32 bits hold every right ascension and declination.
-    if (units < 4294967295.0) {
-        writeUnits(uint32_t(units), style, sign, buf, bufsize);
+    const double half = std::fabs(val) * 3600.0 * scale + 0.5;
+    // The conversion to an integer truncates, which is floor for a value
+    // that is not negative; 32 bits hold every right ascension and
+    // declination. Integers are exact, and much cheaper than fmod (the
+    // divisors are constants).
+    if (half < 4294967295.0) {
+        const uint32_t units = uint32_t(half);
+        writeUnits(units, style, signText(val, units != 0, style), buf, bufsize);
         return buf;
     }
+    const double units = std::floor(half);
+    const char* sign = signText(val, true, style);
     if (units < 9.0e15) {
         writeUnits(uint64_t(units), style, sign, buf, bufsize);
         return buf;

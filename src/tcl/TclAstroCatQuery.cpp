@@ -20,6 +20,15 @@ namespace {
 // Size of the texts a position is printed into.
 constexpr int POS_TEXT_SIZE = 32;
 
+// Adds a printed position to the row: sexagesimal texts need no quoting;
+// the empty text of a null position does.
+void addPosition(TclListBuilder& rows, const char (&text)[POS_TEXT_SIZE]) {
+    if (*text)
+        rows.addPlainBuffer(text);
+    else
+        rows.add(text);
+}
+
 }  // namespace
 
 /*
@@ -68,7 +77,14 @@ int TclAstroCat::setRowsResult(int n) {
         }
         const char* const* cells = result_->rowCells(i);
         rows.beginRow();
-        for (int j = 0; j < ncols; j++) rows.add(j == raCol ? ra : j == decCol ? dec : cells[j]);
+        for (int j = 0; j < ncols; j++) {
+            if (j == raCol)
+                addPosition(rows, ra);
+            else if (j == decCol)
+                addPosition(rows, dec);
+            else
+                rows.add(cells[j]);
+        }
         rows.endRow();
     }
     return rows.setResult(interp_);

@@ -13,6 +13,9 @@ namespace {
 // The largest text a Tcl value can hold, terminator included.
 constexpr size_t MAX_TEXT = (size_t)INT_MAX;
 
+// The longest text that add copies in one pass.
+constexpr size_t SHORT_TEXT = 64;
+
 // Rows built before the text is given the room of all expected rows.
 constexpr size_t SAMPLE_ROWS = 64;
 
@@ -159,13 +162,12 @@ void TclListBuilder::beginRow() {
 }
 
 /*
- * add --
+ * addQuoted --
  *   Appends text as the next element of the current row: quoted as
  *   Tcl_AppendElement quotes it (a leading '#' only for the first element
  *   of the row), separated from the previous element by one blank.
  */
-void TclListBuilder::add(const char* text) {
-    bool first = cellsInRow_++ == 0;
+void TclListBuilder::addQuoted(const char* text, bool first) {
     size_t length = 0;
     Form form = quickForm(text, length);
     if (form != Form::OTHER) {
@@ -179,6 +181,50 @@ void TclListBuilder::add(const char* text) {
     // The room reserved includes the terminator that Tcl_ConvertElement writes.
     if (!reserveText((size_t)size)) return;
     used_ += Tcl_ConvertElement(text, text_ + used_, flags);
+}
+
+/*
+ * copyShort --
+ *   The common cell in one pass: copies a text of at most SHORT_TEXT bytes
+ *   that Tcl writes unchanged or in braces (as quickForm tells) while
+ *   scanning it. Returns true when the element is written (or the text
+ *   overflowed), false with nothing written for any other text.
+ */
+bool TclListBuilder::copyShort(const char* text, bool first) {
+    if (*text == '#' || *text == '\0') return false;
+    const size_t room = SHORT_TEXT + 4;  // blank, braces, terminator
+    if (capacity_ - used_ < room) {
+        if (overflow_ || used_ + room > MAX_TEXT) return false;
+        if (!growText(room - 1)) return true;
+    }
+    char* out = text_ + used_;
+    if (!first) *out++ = ' ';
+    char* cell = out;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+    const unsigned char* end = p + SHORT_TEXT;
+    bool braced = false;
+    for (; p < end; p++) {
+        const unsigned char c = *p;
+        if (!STOP_BYTES.stop[c]) {
+            *out++ = static_cast<char>(c);
+            continue;
+        }
+        if (c != ' ') break;
+        if (!braced) {
+            // A copy of fixed size, within the room reserved.
+            char moved[SHORT_TEXT];
+            memcpy(moved, cell, SHORT_TEXT);
+            memcpy(cell + 1, moved, SHORT_TEXT);
+            *cell = '{';
+            out++;
+            braced = true;
+        }
+        *out++ = ' ';
+    }
+    if (p == end || *p != '\0') return false;
+    if (braced) *out++ = '}';
+    used_ = (size_t)(out - text_);
+    return true;
 }
 
 void TclListBuilder::appendQuick(const char* text, size_t length, bool braced, bool first) {
@@ -224,7 +270,7 @@ Tcl_Obj** TclListBuilder::makeRowObjects() {
     for (size_t i = 0; i < rows_.size(); i++) {
         shared->text[rows_[i].end] = '\0';
         Tcl_Obj* row = Tcl_NewObj();
-        Tcl_InvalidateStringRep(row);
+        row->bytes = nullptr;  // a new value holds Tcl's shared empty text
         row->internalRep.twoPtrValue.ptr1 = shared;
         row->internalRep.twoPtrValue.ptr2 = shared->text + rows_[i].begin;
         row->typePtr = &ROW_TYPE;

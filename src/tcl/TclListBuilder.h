@@ -29,7 +29,24 @@ public:
 
     // Starts a new row; add() appends a text to it; endRow() closes it.
     void beginRow();
-    void add(const char* text);
+    void add(const char* text) {
+        bool first = cellsInRow_++ == 0;
+        if (!copyShort(text, first)) addQuoted(text, first);
+    }
+    // Appends a text that Tcl writes as a list element unchanged: not
+    // empty, no leading '#' and none of the bytes that need quoting (a
+    // printed number, say), ended within its buffer of N bytes. The whole
+    // buffer is copied: a copy of fixed size is cheaper than one of the
+    // text's length.
+    template <size_t N>
+    void addPlainBuffer(const char (&text)[N]) {
+        bool first = cellsInRow_++ == 0;
+        if (!reserveText(N + 1)) return;
+        char* p = text_ + used_;
+        if (!first) *p++ = ' ';
+        memcpy(p, text, N);
+        used_ = (size_t)(p - text_) + strlen(text);
+    }
     void endRow();
 
     // Makes the rows the interpreter's result (an empty result when there
@@ -59,6 +76,11 @@ private:
         memcpy(text_ + used_, s, n);
         used_ += n;
     }
+    // add() for the texts that copyShort does not take.
+    void addQuoted(const char* text, bool first);
+    // Appends a short plain or braced text in one pass; false when text
+    // is not one (nothing written).
+    bool copyShort(const char* text, bool first);
     // Appends text as an element that Tcl writes unchanged (plain) or in
     // braces (braced), length bytes; first: the row's first element.
     void appendQuick(const char* text, size_t length, bool braced, bool first);

@@ -128,6 +128,22 @@ TEST(HMSPrint, AgreesWithPrintfOverManyValues) {
     }
 }
 
+TEST(HMSPrint, AgreesWithPrintfWhereTheUnitsOutgrow32Bits) {
+    // Around 2^32 units of the last digit: hundredths of seconds for PLAIN
+    // and DEC, thousandths for RA.
+    for (double scale : {360000.0, 3600000.0}) {
+        for (int k = -8; k <= 8; k++) {
+            double val = (4294967295.0 - 0.5 + k * 0.25) / scale;
+            char buf[64];
+            HMS::Style style = scale == 360000.0 ? HMS::PLAIN : HMS::RA;
+            ASSERT_EQ(HMS(val, style).print(buf, sizeof buf), printfReference(val, style)) << val;
+            ASSERT_EQ(HMS(-val, HMS::PLAIN).print(buf, sizeof buf),
+                      printfReference(-val, HMS::PLAIN))
+                << -val;
+        }
+    }
+}
+
 TEST(HMSPrint, StreamAndSmallBuffer) {
     std::ostringstream os;
     os << HMS(1.5, HMS::RA) << ' ' << HMS(-0.5, HMS::DEC) << '|' << HMS() << '|';

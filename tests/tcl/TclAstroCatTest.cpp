@@ -170,6 +170,78 @@ TEST_F(InterpTest, BuilderTextIsTheAppendStyleAndItsListHoldsTheCells) {
     for (const Rows& rows : cases) checkBuilder(interp_, rows);
 }
 
+TEST_F(InterpTest, BuilderTextsAroundTheShortLength) {
+    // Texts copied in one pass and longer ones, plain and with blanks (the
+    // blank also last, where the braces close right behind it).
+    std::vector<std::string> texts;
+    for (size_t n : {1, 62, 63, 64, 65, 66, 200}) {
+        std::string plain(n, 'x');
+        texts.push_back(plain);
+        std::string blanks = plain;
+        blanks[n / 2] = ' ';
+        texts.push_back(blanks);
+        texts.push_back(std::string(n, ' '));
+        texts.push_back(plain.substr(1) + " ");
+        texts.push_back(plain.substr(1) + "}");
+    }
+    Rows rows(2);
+    for (const std::string& t : texts) {
+        rows[0].push_back(t.c_str());
+        rows[1].insert(rows[1].begin(), t.c_str());
+    }
+    checkBuilder(interp_, rows);
+}
+
+// Builds one row per text in cells and makes them the result.
+Tcl_Obj* buildRows(Tcl_Interp* interp, const std::vector<std::string>& cells) {
+    TclListBuilder builder;
+    for (const std::string& cell : cells) {
+        builder.beginRow();
+        builder.add(cell.c_str());
+        builder.add("b c");
+        builder.endRow();
+    }
+    EXPECT_EQ(builder.setResult(interp), TCL_OK);
+    return Tcl_GetObjResult(interp);
+}
+
+TEST_F(InterpTest, BuilderRowsOutliveTheirList) {
+    Tcl_Obj* list = buildRows(interp_, {"one", "two", "three"});
+    Tcl_Obj* first = nullptr;
+    Tcl_Obj* last = nullptr;
+    ASSERT_EQ(Tcl_ListObjIndex(interp_, list, 0, &first), TCL_OK);
+    ASSERT_EQ(Tcl_ListObjIndex(interp_, list, 2, &last), TCL_OK);
+    Tcl_IncrRefCount(first);
+    Tcl_IncrRefCount(last);
+    Tcl_Obj* copy = Tcl_DuplicateObj(last);
+    Tcl_IncrRefCount(copy);
+    // The list and its text go; the rows and the copy still read right.
+    Tcl_ResetResult(interp_);
+    buildRows(interp_, {"other"});
+    Tcl_ResetResult(interp_);
+    Tcl_DecrRefCount(last);
+    EXPECT_STREQ(Tcl_GetString(first), "one {b c}");
+    int n = 0;
+    Tcl_Obj** cells = nullptr;
+    ASSERT_EQ(Tcl_ListObjGetElements(interp_, copy, &n, &cells), TCL_OK);
+    ASSERT_EQ(n, 2);
+    EXPECT_STREQ(Tcl_GetString(cells[0]), "three");
+    EXPECT_STREQ(Tcl_GetString(cells[1]), "b c");
+    EXPECT_STREQ(Tcl_GetString(copy), "three {b c}");
+    Tcl_DecrRefCount(copy);
+    Tcl_DecrRefCount(first);
+}
+
+TEST_F(InterpTest, BuilderListChangedInPlaceKeepsItsRows) {
+    Tcl_Obj* list = Tcl_DuplicateObj(buildRows(interp_, {"a", "#b"}));
+    Tcl_IncrRefCount(list);
+    Tcl_ResetResult(interp_);
+    // An unshared list changed in place drops the text it was built with.
+    ASSERT_EQ(Tcl_ListObjAppendElement(interp_, list, Tcl_NewStringObj("x", -1)), TCL_OK);
+    EXPECT_STREQ(Tcl_GetString(list), "{a {b c}} {{#b} {b c}} x");
+    Tcl_DecrRefCount(list);
+}
+
 TEST_F(InterpTest, BuilderQuotesEveryByteAsTcl) {
     for (int b = 1; b < 256; b++) {
         const std::string c(1, (char)b);
