@@ -84,53 +84,49 @@ char* writeDigits(char* p, long long value, int width) {
     return p;
 }
 
-// Writes sign, h:mm:ss.fff (nd decimals) into buf (bufsize bytes, cut to fit
-// like snprintf). The same text as "%s%02.0f:%02.0f:%02.0f.%0*.0f" gives for
-// whole numbers, without its cost: query results print two of these a row.
-void writeSexagesimal(char* buf, int bufsize, const char* sign, long long h, int m, int s,
-                      int frac, int nd) {
-    char text[48];
-    // The longest text (a sign, 19 digits of hours and the rest) fits in 32
-    // bytes: a buffer at least that large is written directly.
-    char* p = bufsize >= 32 ? buf : text;
-    char* start = p;
+/*
+ * writeFields --
+ *   Writes sign and a value given in whole units of its last printed digit
+ *   (of the seconds: thousandths for RA, hundredths otherwise) at p as
+ *   h:mm:ss.fff (RA, hours wrapped at 24) or h:mm:ss.ff, then a NUL; the
+ *   same text as "%s%02.0f:%02.0f:%02.0f.%0*.0f" gives for the fields,
+ *   without its cost (query results print two of these a row). Returns the
+ *   end of the text, at most 31 bytes on.
+ */
+template <bool RA_STYLE, class U>
+char* writeFields(char* p, const char* sign, U u) {
+    const U totalSec = RA_STYLE ? u / 1000 : u / 100;
+    const U frac = u - totalSec * (RA_STYLE ? 1000 : 100);
+    const U totalMin = totalSec / 60;
+    const U hours = totalMin / 60;
     while (*sign) *p++ = *sign++;
-    p = writeDigits(p, h, 2);
+    p = writeDigits(p, (long long)(RA_STYLE ? hours % 24 : hours), 2);
     *p++ = ':';
-    p = writeDigits(p, m, 2);
+    p = writePair(p, unsigned(totalMin - hours * 60));
     *p++ = ':';
-    p = writeDigits(p, s, 2);
+    p = writePair(p, unsigned(totalSec - totalMin * 60));
     *p++ = '.';
-    if (nd == 3) {
+    if (RA_STYLE) {
         *p++ = char('0' + frac / 100);
-        frac %= 100;
+        p = writePair(p, unsigned(frac % 100));
+    } else {
+        p = writePair(p, unsigned(frac));
     }
-    p = writePair(p, unsigned(frac));
-    if (start == buf) {
-        *p = '\0';
-        return;
-    }
-    size_t n = std::min(size_t(p - text), size_t(bufsize) - 1);
-    memcpy(buf, text, n);
-    buf[n] = '\0';
+    *p = '\0';
+    return p;
 }
 
-/*
- * writeUnits --
- *   Writes a value given in whole units of its last printed digit (of the
- *   seconds: thousandths for RA, hundredths otherwise) as writeSexagesimal
- *   does; hours wrap at 24 for RA.
- */
+// Writes the value of u units (see writeFields) into buf, bufsize bytes,
+// cut to fit like snprintf.
 template <class U>
 void writeUnits(U u, HMS::Style style, const char* sign, char* buf, int bufsize) {
-    const bool ra = style == HMS::RA;
-    const U totalSec = ra ? u / 1000 : u / 100;
-    const U frac = u - totalSec * (ra ? 1000 : 100);
-    const U totalMin = totalSec / 60;
-    U h = totalMin / 60;
-    if (ra) h %= 24;
-    writeSexagesimal(buf, bufsize, sign, (long long)h, int(totalMin - totalMin / 60 * 60),
-                     int(totalSec - totalMin * 60), int(frac), ra ? 3 : 2);
+    char text[32];
+    char* out = bufsize >= 32 ? buf : text;
+    char* end = style == HMS::RA ? writeFields<true>(out, sign, u) : writeFields<false>(out, sign, u);
+    if (out == buf) return;
+    size_t n = std::min(size_t(end - text), size_t(bufsize) - 1);
+    memcpy(buf, text, n);
+    buf[n] = '\0';
 }
 
 // The sign written before a value: '-' for a negative value unless it
