@@ -128,7 +128,6 @@ public:
     virtual int printRows(std::ostream& out) const;
     virtual int printRow(std::ostream& out, int row) const;
 
-    // numRows(n) shrinks the visible rows to n when 0 <= n < numRows().
     // The stored cells of logical row `row` (numCols() of them) without the
     // virtual get, for code that reads whole rows of a plain table; null
     // for a row out of range.
@@ -136,6 +135,8 @@ public:
         return row >= 0 && row < numRows_ ? table_ + static_cast<size_t>(index_[row]) * numCols_
                                           : nullptr;
     }
+
+    // numRows(n) shrinks the visible rows to n when 0 <= n < numRows().
     virtual int numRows() const { return numRows_; }
     virtual int numRows(int n);
     virtual int numCols() const { return numCols_; }

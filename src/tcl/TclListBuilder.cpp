@@ -2,7 +2,6 @@
 #include "tcl/TclListBuilder.h"
 
 #include <climits>
-#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
@@ -58,10 +57,11 @@ Form quickForm(const char* text, size_t& length) {
 }
 
 // The copy of a list's row texts that its row elements share, each row's
-// text ended by a NUL; freed with the last of them.
+// text ended by a NUL; one block with the texts right behind the header,
+// freed with the last of the rows.
 struct SharedRows {
     size_t refs;
-    char text[1];
+    char* text;
 };
 
 void releaseShared(SharedRows* shared) {
@@ -193,10 +193,9 @@ void TclListBuilder::addQuoted(const char* text, bool first) {
 bool TclListBuilder::copyShort(const char* text, bool first) {
     if (*text == '#' || *text == '\0') return false;
     const size_t room = SHORT_TEXT + 4;  // blank, braces, terminator
-    if (capacity_ - used_ < room) {
-        if (overflow_ || used_ + room > MAX_TEXT) return false;
-        if (!growText(room - 1)) return true;
-    }
+    // Near the limit of a Tcl value the general path reserves what it needs.
+    if (capacity_ - used_ < room && (overflow_ || used_ + room > MAX_TEXT || !growText(room - 1)))
+        return false;
     char* out = text_ + used_;
     if (!first) *out++ = ' ';
     char* cell = out;
@@ -259,11 +258,12 @@ void TclListBuilder::endRow() {
  *   reporting that there is no memory for the copy.
  */
 Tcl_Obj** TclListBuilder::makeRowObjects() {
-    auto* shared = static_cast<SharedRows*>(malloc(offsetof(SharedRows, text) + used_ + 1));
+    auto* shared = static_cast<SharedRows*>(malloc(sizeof(SharedRows) + used_ + 1));
     if (!shared) {
         error("no memory for the rows of the query result");
         return nullptr;
     }
+    shared->text = reinterpret_cast<char*>(shared + 1);
     memcpy(shared->text, text_, used_);
     shared->refs = rows_.size();
     rowObjects_.resize(rows_.size());
