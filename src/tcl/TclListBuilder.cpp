@@ -30,32 +30,6 @@ struct StopBytes {
 
 constexpr StopBytes STOP_BYTES;
 
-// How Tcl writes a text as a list element, where that is simple to tell.
-enum class Form { PLAIN, BRACED, OTHER };
-
-/*
- * quickForm --
- *   PLAIN when Tcl writes text as a list element unchanged (not empty, no
- *   leading '#', none of the bytes that need quoting); BRACED when it puts
- *   it in braces because the only such bytes are blanks; OTHER for every
- *   other text, which Tcl's own scanner then reads. Sets length for PLAIN
- *   and BRACED.
- */
-Form quickForm(const char* text, size_t& length) {
-    if (*text == '#') return Form::OTHER;
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
-    bool blank = false;
-    for (;;) {
-        while (!STOP_BYTES.stop[*p]) p++;
-        if (*p != ' ') break;
-        blank = true;
-        p++;
-    }
-    length = (size_t)(reinterpret_cast<const char*>(p) - text);
-    if (*p || length == 0) return Form::OTHER;
-    return blank ? Form::BRACED : Form::PLAIN;
-}
-
 // The copy of a list's row texts that its row elements share, each row's
 // text ended by a NUL; one block with the texts right behind the header,
 // freed with the last of the rows.
@@ -168,12 +142,6 @@ void TclListBuilder::beginRow() {
  *   of the row), separated from the previous element by one blank.
  */
 void TclListBuilder::addQuoted(const char* text, bool first) {
-    size_t length = 0;
-    Form form = quickForm(text, length);
-    if (form != Form::OTHER) {
-        appendQuick(text, length, form == Form::BRACED, first);
-        return;
-    }
     if (!first) appendText(" ", 1);
     int flags = 0;
     int size = Tcl_ScanElement(text, &flags);
@@ -186,9 +154,11 @@ void TclListBuilder::addQuoted(const char* text, bool first) {
 /*
  * copyShort --
  *   The common cell in one pass: copies a text of at most SHORT_TEXT bytes
- *   that Tcl writes unchanged or in braces (as quickForm tells) while
- *   scanning it. Returns true when the element is written (or the text
- *   overflowed), false with nothing written for any other text.
+ *   while scanning it, when Tcl writes it as a list element unchanged (not
+ *   empty, no leading '#', none of the bytes that need quoting) or in
+ *   braces (the only such bytes are blanks). Returns true when the element
+ *   is written, false with nothing written for any other text, which Tcl's
+ *   own scanner then quotes.
  */
 bool TclListBuilder::copyShort(const char* text, bool first) {
     if (*text == '#' || *text == '\0') return false;
@@ -224,17 +194,6 @@ bool TclListBuilder::copyShort(const char* text, bool first) {
     if (braced) *out++ = '}';
     used_ = (size_t)(out - text_);
     return true;
-}
-
-void TclListBuilder::appendQuick(const char* text, size_t length, bool braced, bool first) {
-    if (!reserveText(length + 3)) return;
-    char* p = text_ + used_;
-    if (!first) *p++ = ' ';
-    if (braced) *p++ = '{';
-    memcpy(p, text, length);
-    p += length;
-    if (braced) *p++ = '}';
-    used_ = (size_t)(p - text_);
 }
 
 /*

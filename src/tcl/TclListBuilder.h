@@ -81,9 +81,6 @@ private:
     // Appends a short plain or braced text in one pass; false when text
     // is not one (nothing written).
     bool copyShort(const char* text, bool first);
-    // Appends text as an element that Tcl writes unchanged (plain) or in
-    // braces (braced), length bytes; first: the row's first element.
-    void appendQuick(const char* text, size_t length, bool braced, bool first);
     // The row elements for the list, over one shared copy of the text; null
     // after reporting when there is no memory for it.
     Tcl_Obj** makeRowObjects();
