@@ -78,7 +78,6 @@ TclListBuilder::~TclListBuilder() { release(); }
  */
 void TclListBuilder::release() {
     rows_.clear();
-    rowObjects_.clear();
     if (text_) Tcl_Free(text_);
     text_ = nullptr;
     used_ = capacity_ = 0;
@@ -212,20 +211,20 @@ void TclListBuilder::endRow() {
 /*
  * makeRowObjects --
  *   Copies the text once for the rows to share, ends each row's text there
- *   with a NUL and makes an element of the row type for each row. Returns
- *   the elements (held by rowObjects_, not yet referenced), or null after
- *   reporting that there is no memory for the copy.
+ *   with a NUL and sets objects to an element of the row type for each row
+ *   (not yet referenced). Returns false after reporting that there is no
+ *   memory for the copy.
  */
-Tcl_Obj** TclListBuilder::makeRowObjects() {
+bool TclListBuilder::makeRowObjects(std::vector<Tcl_Obj*>& objects) const {
     auto* shared = static_cast<SharedRows*>(malloc(sizeof(SharedRows) + used_ + 1));
     if (!shared) {
         error("no memory for the rows of the query result");
-        return nullptr;
+        return false;
     }
     shared->text = reinterpret_cast<char*>(shared + 1);
     memcpy(shared->text, text_, used_);
     shared->refs = rows_.size();
-    rowObjects_.resize(rows_.size());
+    objects.resize(rows_.size());
     for (size_t i = 0; i < rows_.size(); i++) {
         shared->text[rows_[i].end] = '\0';
         Tcl_Obj* row = Tcl_NewObj();
@@ -233,9 +232,9 @@ Tcl_Obj** TclListBuilder::makeRowObjects() {
         row->internalRep.twoPtrValue.ptr1 = shared;
         row->internalRep.twoPtrValue.ptr2 = shared->text + rows_[i].begin;
         row->typePtr = &ROW_TYPE;
-        rowObjects_[i] = row;
+        objects[i] = row;
     }
-    return rowObjects_.data();
+    return true;
 }
 
 int TclListBuilder::setResult(Tcl_Interp* interp) {
@@ -248,12 +247,12 @@ int TclListBuilder::setResult(Tcl_Interp* interp) {
         release();
         return TCL_OK;
     }
-    Tcl_Obj** rows = makeRowObjects();
-    if (!rows) {
+    std::vector<Tcl_Obj*> rows;
+    if (!makeRowObjects(rows)) {
         release();
         return TCL_ERROR;
     }
-    Tcl_Obj* list = Tcl_NewListObj((int)rows_.size(), rows);
+    Tcl_Obj* list = Tcl_NewListObj((int)rows.size(), rows.data());
     // The text of the append style stands as the string form of the list.
     Tcl_InvalidateStringRep(list);
     text_[used_] = '\0';

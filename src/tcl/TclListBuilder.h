@@ -81,9 +81,9 @@ private:
     // Appends a short plain or braced text in one pass; false when text
     // is not one (nothing written).
     bool copyShort(const char* text, bool first);
-    // The row elements for the list, over one shared copy of the text; null
-    // after reporting when there is no memory for it.
-    Tcl_Obj** makeRowObjects();
+    // The row elements for the list, over one shared copy of the text;
+    // false after reporting when there is no memory for it.
+    bool makeRowObjects(std::vector<Tcl_Obj*>& objects) const;
 
     // The text so far: used_ bytes of a block of capacity_ made with
     // Tcl_Alloc, which becomes the result's string form.
@@ -93,7 +93,6 @@ private:
     bool overflow_ = false;
     size_t expectedRows_ = 0;
     std::vector<RowSpan> rows_;
-    std::vector<Tcl_Obj*> rowObjects_;
     size_t rowStart_ = 0;
     int cellsInRow_ = 0;
 };
