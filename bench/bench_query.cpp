@@ -89,6 +89,15 @@ int run(QueryResult& result, const AstroQuery& q, const QueryResult& source,
     return result.numRows();
 }
 
+// Times q over the table with positions in degrees; the counter "rows" is
+// the number of rows found.
+void timeQuery(benchmark::State& state, const AstroQuery& q) {
+    QueryResult result;
+    int rows = 0;
+    for (auto _ : state) rows = run(result, q, *table(false), state);
+    state.counters["rows"] = rows;
+}
+
 // Cone search over a freshly parsed table (positions parsed on the way).
 void BM_ConeFirst(benchmark::State& state) {
     if (!haveTable(state)) return;
@@ -125,10 +134,7 @@ void BM_MagRange(benchmark::State& state) {
     if (!haveTable(state)) return;
     AstroQuery q;
     q.mag(14.0, 14.1);
-    QueryResult result;
-    int rows = 0;
-    for (auto _ : state) rows = run(result, q, *table(false), state);
-    state.counters["rows"] = rows;
+    timeQuery(state, q);
 }
 
 // A condition on the text column "name": names from "Qa" to "Qz".
@@ -139,10 +145,7 @@ void BM_TextCondition(benchmark::State& state) {
     const char* lo[] = {"Qa"};
     const char* hi[] = {"Qz"};
     q.condition(1, copyArray(1, col), copyArray(1, lo), copyArray(1, hi), 1);
-    QueryResult result;
-    int rows = 0;
-    for (auto _ : state) rows = run(result, q, *table(false), state);
-    state.counters["rows"] = rows;
+    timeQuery(state, q);
 }
 
 // Magnitudes 12 to 13, sorted by magnitude, the first 100 rows.
@@ -153,10 +156,7 @@ void BM_SortLimit(benchmark::State& state) {
     const char* col[] = {"mag"};
     q.sort(1, copyArray(1, col), 1);
     q.maxRows(100);
-    QueryResult result;
-    int rows = 0;
-    for (auto _ : state) rows = run(result, q, *table(false), state);
-    state.counters["rows"] = rows;
+    timeQuery(state, q);
 }
 
 // Cone of 10 degrees, first 50 rows (no sorting: the search stops early).
