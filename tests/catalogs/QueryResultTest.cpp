@@ -784,11 +784,21 @@ std::vector<std::string> reference(const QueryResult& table, CatalogInfoEntry* e
     return out;
 }
 
+// Where the random tables' positions are read from: columns and equinox.
+struct Layout {
+    int raCol, decCol;
+    double equinox;
+};
+
+const Layout layouts[] = {{1, 2, 2000.0}, {3, 4, 2000.0}, {1, 2, 1950.0}, {3, 4, 2010.0}};
+
+void useLayout(CatalogInfoEntry& e, const Layout& l) {
+    e.ra_col(l.raCol);
+    e.dec_col(l.decCol);
+    e.equinox(l.equinox);
+}
+
 TEST(QueryResultCache, SearchesMatchTheReference) {
-    struct Layout {
-        int raCol, decCol;
-        double equinox;
-    } layouts[] = {{1, 2, 2000.0}, {3, 4, 2000.0}, {1, 2, 1950.0}, {3, 4, 2010.0}};
     struct Field {
         double ra, dec, size;
         unsigned seed;
@@ -800,9 +810,7 @@ TEST(QueryResultCache, SearchesMatchTheReference) {
         ASSERT_EQ(table.status(), 0);
         for (const Layout& l : layouts) {
             CatalogInfoEntry e;
-            e.ra_col(l.raCol);
-            e.dec_col(l.decCol);
-            e.equinox(l.equinox);
+            useLayout(e, l);
             QueryResult r;
             r.entry(&e);
             std::uniform_real_distribution<double> u(-1, 1);
@@ -883,18 +891,12 @@ void expectPositionsAsParsed(const QueryResult& r, CatalogInfoEntry* e) {
 }
 
 TEST(QueryResultCache, ResultPositionsAsParsedOverCases) {
-    struct Layout {
-        int raCol, decCol;
-        double equinox;
-    } layouts[] = {{1, 2, 2000.0}, {3, 4, 2000.0}, {1, 2, 1950.0}, {3, 4, 2010.0}};
     std::string text = randomTable(1500, 21, 10, 20, 1.0);
     QueryResult table(text.c_str());
     ASSERT_EQ(table.status(), 0);
     for (const Layout& l : layouts) {
         CatalogInfoEntry e;
-        e.ra_col(l.raCol);
-        e.dec_col(l.decCol);
-        e.equinox(l.equinox);
+        useLayout(e, l);
         SCOPED_TRACE("layout " + std::to_string(l.raCol) + "/" + std::to_string(l.equinox));
         for (int pass = 0; pass < 2; pass++) {  // positions parsed, then kept in table
             QueryResult r;
