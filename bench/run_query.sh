@@ -1,7 +1,7 @@
 #!/bin/bash
 # Runs the query benchmarks and the numpy/astropy comparison in one go:
-# installs the missing Debian packages (numpy, astropy, threadpoolctl),
-# builds bench_query in Release in build-query-bench, generates the
+# installs the missing Debian packages (those of the build, numpy, astropy,
+# threadpoolctl), builds the benchmarks in Release in build-query-bench, generates the
 # million-row catalog there (bench/gen_catalog.py: positions in degrees and
 # sexagesimal in the same file), runs both and prints the figures side by
 # side.
@@ -22,9 +22,8 @@ python=/usr/bin/python3
 
 bash "$root/scripts/install_packages.sh" python3-numpy python3-astropy python3-threadpoolctl
 
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCAT_BUILD_TESTS=OFF \
+bash "$root/scripts/setup.sh" "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
     -DCAT_BUILD_BENCH=ON > /dev/null
-cmake --build "$build" -j"$(nproc)" --target bench_query > /dev/null
 
 # The generator is deterministic: a file made earlier for as many rows
 # holds the same rows.

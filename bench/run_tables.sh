@@ -1,7 +1,7 @@
 #!/bin/bash
 # Runs the tab-table benchmarks and the outside comparisons in one go:
-# installs the missing Debian packages (pandas, astropy, numpy), builds the
-# normal build in build-tables-bench, generates the catalogs under /tmp and
+# installs the missing Debian packages (those of the build, pandas, astropy,
+# numpy), builds the normal build in build-tables-bench, generates the catalogs under /tmp and
 # prints the figures side by side.
 #
 # usage: bench/run_tables.sh [ROWS]     (default 1000000)
@@ -17,9 +17,8 @@ python=/usr/bin/python3
 
 bash "$root/scripts/install_packages.sh" python3-pandas python3-astropy python3-numpy
 
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCAT_BUILD_TESTS=OFF \
+bash "$root/scripts/setup.sh" "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF \
     -DCAT_BUILD_BENCH=ON > /dev/null
-cmake --build "$build" -j4 --target bench_tables > /dev/null
 
 # The generator is deterministic: a file made earlier with the same
 # arguments holds the same rows.

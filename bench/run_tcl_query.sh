@@ -17,7 +17,7 @@ root=$(dirname "$here")
 build="$root/build-tcl-bench"
 repetitions=${1:-12}
 
-bash "$root/scripts/setup.sh" "$build" -DCMAKE_BUILD_TYPE=Release -DCAT_BUILD_TESTS=OFF \
+bash "$root/scripts/setup.sh" "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
     -DCAT_BUILD_BENCH=ON > /dev/null
 
 csv=$(mktemp /tmp/bench_tcl_query.XXXXXX.csv)

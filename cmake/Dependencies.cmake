@@ -10,3 +10,17 @@ find_package(CURL REQUIRED)
 find_package(ZLIB REQUIRED)
 find_package(LibArchive REQUIRED)
 find_library(ERFA_LIBRARY NAMES erfa REQUIRED)
+
+# Tcl and Tk as an extension sees them: the headers and the stub libraries.
+# Code built on these defines USE_TCL_STUBS / USE_TK_STUBS itself; programs
+# that call Tcl directly (the tests) link TCL_LIBRARY as well.
+add_library(Cat::TclStubs INTERFACE IMPORTED)
+set_target_properties(Cat::TclStubs PROPERTIES
+  INTERFACE_INCLUDE_DIRECTORIES "${TCL_INCLUDE_DIR}"
+  INTERFACE_LINK_LIBRARIES "${TCL_STUB_LIBRARY}")
+add_library(Cat::TkStubs INTERFACE IMPORTED)
+set_target_properties(Cat::TkStubs PROPERTIES
+  INTERFACE_INCLUDE_DIRECTORIES "${TK_INCLUDE_DIR}"
+  INTERFACE_LINK_LIBRARIES "${TK_STUB_LIBRARY};Cat::TclStubs")
+add_library(Cat::Erfa INTERFACE IMPORTED)
+set_target_properties(Cat::Erfa PROPERTIES INTERFACE_LINK_LIBRARIES "${ERFA_LIBRARY};m")

@@ -2,6 +2,7 @@
 // See HTTP.h for the behaviour; the choices made here are noted there.
 #include "platform/HTTP.h"
 
+#include "CatVersion.h"
 #include "platform/ErrorRecord.h"
 
 #include <curl/curl.h>
@@ -724,7 +725,7 @@ int HTTP::fetchCurl(const char* url, std::string& body) {
         curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, kConnectLimitMs);
         curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, limitMs);
-        curl_easy_setopt(c, CURLOPT_USERAGENT, "Cat/4.0");
+        curl_easy_setopt(c, CURLOPT_USERAGENT, "Cat/" CAT_VERSION);
         curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers);
         curl_easy_setopt(c, CURLOPT_HTTP_CONTENT_DECODING, 0L);  // we decode gzip
         curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, onHeader);

@@ -1,9 +1,11 @@
 // The entry points of the Cat package.
 #include <tcl.h>
 
-#include "platform/Halvex.h"
-#include "platform/TclWorldCoords.h"
-#include "platform/Tovrel.h"
+#include "CatVersion.h"
+
+#include "tclplatform/Halvex.h"
+#include "tclplatform/TclWorldCoords.h"
+#include "tclplatform/Tovrel.h"
 #include "tcl/CatBitmaps.h"
 #include "tcl/TclAstroCat.h"
 
@@ -16,7 +18,7 @@ const char initScript[] =
     "    namespace eval ::cat {}\n"
     "    proc ::cat::Init {} {\n"
     "        global cat_library\n"
-    "        tcl_findLibrary cat 4.0 4.0 CatInit.tcl CAT_LIBRARY cat_library\n"
+    "        tcl_findLibrary cat " CAT_VERSION " " CAT_VERSION " CatInit.tcl CAT_LIBRARY cat_library\n"
     "    }\n"
     "}\n"
     "::cat::Init\n";
@@ -26,7 +28,7 @@ const char initScript[] =
 /*
  * Cat_Init --
  *   Package entry point: initialises the utility and coordinates layers,
- *   provides "Cat" 4.0, defines the plot-symbol bitmaps (with Tk), registers
+ *   provides "Cat" at the project's version (CAT_VERSION), defines the plot-symbol bitmaps (with Tk), registers
  *   the commands, sets cat_version and runs the init script. Returns the Tcl
  *   status; stops at the first failing step.
  */
@@ -34,11 +36,11 @@ extern "C" int Cat_Init(Tcl_Interp* interp) {
     if (Tcl_InitStubs(interp, "8.6", 0) == nullptr) return TCL_ERROR;
     if (Tovrel_Init(interp) == TCL_ERROR) return TCL_ERROR;
     if (Halvex_Init(interp) == TCL_ERROR) return TCL_ERROR;
-    if (Tcl_PkgProvide(interp, "Cat", "4.0") != TCL_OK) return TCL_ERROR;
+    if (Tcl_PkgProvide(interp, "Cat", CAT_VERSION) != TCL_OK) return TCL_ERROR;
     defineCatBitmaps(interp);
     if (TclWorldCoords_Init(interp) == TCL_ERROR) return TCL_ERROR;
     Tcl_CreateCommand(interp, "astrocat", TclAstroCat::astroCatCmd, nullptr, nullptr);
-    Tcl_SetVar(interp, "cat_version", "4.0", TCL_GLOBAL_ONLY);
+    Tcl_SetVar(interp, "cat_version", CAT_VERSION, TCL_GLOBAL_ONLY);
     return Tcl_Eval(interp, initScript);
 }
 

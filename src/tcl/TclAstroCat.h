@@ -9,7 +9,7 @@
 #include <tcl.h>
 
 #include "catalogs/WorldOrImageCoords.h"
-#include "platform/TclCommand.h"
+#include "tclplatform/TclCommand.h"
 #include "tcl/AstroQueryOptions.h"
 
 class AstroCatalog;

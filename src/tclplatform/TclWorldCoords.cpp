@@ -1,5 +1,5 @@
 // The "worldcoords" Tcl command (see TclWorldCoords.h).
-#include "platform/TclWorldCoords.h"
+#include "tclplatform/TclWorldCoords.h"
 
 #include <string>
 

@@ -1,5 +1,5 @@
 // Filling BLT graph elements through BLT's own Tcl commands.
-#include "platform/BltGraph.h"
+#include "tclplatform/BltGraph.h"
 
 #include <initializer_list>
 

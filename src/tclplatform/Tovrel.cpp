@@ -1,9 +1,10 @@
 // Initialisation of the Tcl utility layer.
-#include "platform/Tovrel.h"
+#include "tclplatform/Tovrel.h"
 
-#include "platform/TclCommand.h"
+#include "tclplatform/TclCommand.h"
 
 extern "C" int Tovrel_Init(Tcl_Interp* interp) {
+    if (Tcl_InitStubs(interp, "8.6", 0) == nullptr) return TCL_ERROR;
     if (!TclCommand::maininterp_) TclCommand::maininterp_ = interp;
     return Tcl_PkgProvide(interp, "Tovrel", "1.0");
 }

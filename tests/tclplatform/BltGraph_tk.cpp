@@ -5,9 +5,8 @@
 
 #include <string>
 
-#include "platform/BltGraph.h"
-
-extern "C" int Cat_Init(Tcl_Interp* interp);
+#include "tclplatform/BltGraph.h"
+#include "tclplatform/Tovrel.h"
 
 namespace {
 
@@ -17,9 +16,8 @@ protected:
         interp_ = Tcl_CreateInterp();
         ASSERT_EQ(Tcl_Init(interp_), TCL_OK) << Tcl_GetStringResult(interp_);
         ASSERT_EQ(Tk_Init(interp_), TCL_OK) << Tcl_GetStringResult(interp_);
-        // Loading the package sets up the library's stubs table.
-        Tcl_SetVar(interp_, "cat_library", CAT_SOURCE_DIR "/library", TCL_GLOBAL_ONLY);
-        ASSERT_EQ(Cat_Init(interp_), TCL_OK) << Tcl_GetStringResult(interp_);
+        // The utility layer's entry point sets up the library's stubs table.
+        ASSERT_EQ(Tovrel_Init(interp_), TCL_OK) << Tcl_GetStringResult(interp_);
     }
     void TearDown() override { Tcl_DeleteInterp(interp_); }
 

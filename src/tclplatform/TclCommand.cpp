@@ -1,5 +1,5 @@
 // TclCommand: base class of the Tcl object commands.
-#include "platform/TclCommand.h"
+#include "tclplatform/TclCommand.h"
 
 #include <cstring>
 

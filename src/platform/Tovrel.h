@@ -1,8 +1,0 @@
-// Initialisation of the Tcl utility layer.
-#pragma once
-
-#include <tcl.h>
-
-// Records interp as the main interpreter (the first one seen) and provides
-// the package "Tovrel" 1.0. Returns the Tcl status.
-extern "C" int Tovrel_Init(Tcl_Interp* interp);
