@@ -218,13 +218,14 @@ CatalogInfoEntry* CatalogInfo::first() {
 
 /*
  * CatalogInfo::load --
- *   Destroys any existing tree and builds the root from the root
- *   configuration. When that did not come from the default server, an
- *   "ORN Catalogs" directory for the default server is appended unless the
- *   top level already has one. Returns the status.
+ *   Retires any existing tree (open catalogs may still point into it) and
+ *   builds the root from the root configuration. When that did not come
+ *   from the default server, an "ORN Catalogs" directory for the default
+ *   server is appended unless the top level already has one. Returns the
+ *   status.
  */
 int CatalogInfo::load() {
-    delete entries_;
+    retire(entries_);
     entries_ = loadRootConfig();
     if (!entries_) return 1;
     if (strcmp(entries_->url(), catlib_config_url_) == 0) return 0;

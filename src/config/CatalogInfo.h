@@ -50,7 +50,8 @@ public:
     static CatalogInfoEntry* root();
     // The first top-level entry, building the tree first if needed.
     static CatalogInfoEntry* first();
-    // Destroys any existing tree and builds it again; returns the status.
+    // Builds the tree again from the root configuration; the old tree is
+    // retired, not destroyed. Returns the status.
     static int load();
     // Finds and reads the root configuration; returns a new root entry,
     // owned by the caller, or null.

@@ -273,6 +273,23 @@ TEST_F(LocalCatalogDirectory, OpenLocalEntriesAndFiles) {
     EXPECT_EQ(last_error(), "not a tab table (no heading and dashes line): " + notable);
 }
 
+TEST_F(LocalCatalogDirectory, OpenCatalogOutlivesALoadOfTheDirectory) {
+    // Loading the configuration again replaces the whole tree; the entry of a
+    // catalog opened before must stay usable (the sanitizer build checks it).
+    useConfig("serv_type: local\nlong_name: Small\nshort_name: small\nurl: " +
+              fixture("small.tab") + "\n");
+    std::unique_ptr<AstroCatalog> small(AstroCatalog::open("small"));
+    ASSERT_TRUE(small) << last_error();
+    ASSERT_EQ(CatalogInfo::load(), 0) << last_error();
+    EXPECT_NE(CatalogInfo::lookup(CatalogInfo::root(), "small"), small->entry());
+    EXPECT_STREQ(small->longName(), "Small");
+    AstroQuery q;
+    q.maxRows(2);
+    QueryResult result;
+    EXPECT_EQ(small->query(q, nullptr, result), 2) << last_error();
+    EXPECT_EQ(result.entry(), small->entry());
+}
+
 // ---------------------------------------------------------------- bundled data
 
 // The bundled configuration with its paths made absolute.
