@@ -124,11 +124,20 @@ void storeFirst(CatalogInfoEntry& e, Key key, const char* value, int) {
 // Texts that any source may replace.
 void storeReplace(CatalogInfoEntry& e, Key key, const char* value, int) { e.setVal_(key, value); }
 
-using TextRule = void (*)(CatalogInfoEntry&, Key, const char*, int);
-const TextRule textRules[CatalogInfoEntry::NUM_KEY_STRINGS] = {
-    storeIdentity, storeIdentity, storeIdentity, storeIdentity, storeIdentity,
-    storeIdentity, storeFirst,    storeFirst,    storeFirst,    storeFirst,
-    storeFirst,    storeReplace,  storeReplace};
+struct TextRule {
+    Key key;
+    void (*store)(CatalogInfoEntry&, Key, const char*, int);
+};
+constexpr TextRule textRules[] = {
+    {Key::SERV_TYPE, storeIdentity},  {Key::LONG_NAME, storeIdentity},
+    {Key::SHORT_NAME, storeIdentity}, {Key::URL, storeIdentity},
+    {Key::BACKUP1, storeIdentity},    {Key::BACKUP2, storeIdentity},
+    {Key::SYMBOL, storeFirst},        {Key::SEARCH_COLS, storeFirst},
+    {Key::SORT_COLS, storeFirst},     {Key::SORT_ORDER, storeFirst},
+    {Key::SHOW_COLS, storeFirst},     {Key::COPYRIGHT, storeReplace},
+    {Key::HELP, storeReplace},
+};
+static_assert(CatalogInfoEntry::keyedByIndex(textRules), "one rule per text value, in key order");
 
 using IntSetter = void (CatalogInfoEntry::*)(int);
 
@@ -336,7 +345,7 @@ int CatalogInfo::set_entry_value(CatalogInfoEntry* entry, const char* keyword, c
     for (int i = 0; i < CatalogInfoEntry::NUM_KEY_STRINGS; i++) {
         Key key = static_cast<Key>(i);
         if (strcmp(keyword, CatalogInfoEntry::keyword(key)) == 0) {
-            textRules[i](*entry, key, value, updateFlag);
+            textRules[i].store(*entry, key, value, updateFlag);
             return 0;
         }
     }

@@ -8,9 +8,20 @@
 
 namespace {
 
-const char* const keywords[CatalogInfoEntry::NUM_KEY_STRINGS] = {
-    "serv_type", "long_name", "short_name", "url",       "backup1",   "backup2", "symbol",
-    "search_cols", "sort_cols", "sort_order", "show_cols", "copyright", "help"};
+using K = CatalogInfoEntry;
+
+struct KeywordRow {
+    K::KeyStrings key;
+    const char* keyword;
+};
+constexpr KeywordRow keywords[] = {
+    {K::SERV_TYPE, "serv_type"},   {K::LONG_NAME, "long_name"}, {K::SHORT_NAME, "short_name"},
+    {K::URL, "url"},               {K::BACKUP1, "backup1"},     {K::BACKUP2, "backup2"},
+    {K::SYMBOL, "symbol"},         {K::SEARCH_COLS, "search_cols"},
+    {K::SORT_COLS, "sort_cols"},   {K::SORT_ORDER, "sort_order"},
+    {K::SHOW_COLS, "show_cols"},   {K::COPYRIGHT, "copyright"}, {K::HELP, "help"},
+};
+static_assert(K::keyedByIndex(keywords), "one keyword per text value, in key order");
 
 /*
  * copyText --
@@ -83,7 +94,7 @@ void CatalogInfoEntry::copyValues(const CatalogInfoEntry& other) {
     equinox_ = other.equinox_;
 }
 
-const char* CatalogInfoEntry::keyword(KeyStrings key) { return keywords[key]; }
+const char* CatalogInfoEntry::keyword(KeyStrings key) { return keywords[key].keyword; }
 
 /*
  * setVal_ --
@@ -167,7 +178,7 @@ static void writeColumn(std::ostream& os, const char* keyword, int col, bool wan
 std::ostream& operator<<(std::ostream& os, const CatalogInfoEntry& e) {
     for (int i = 0; i < CatalogInfoEntry::NUM_KEY_STRINGS; i++) {
         const char* value = e.values_[i].get();
-        if (value) os << keywords[i] << ": " << value << "\n";
+        if (value) os << keywords[i].keyword << ": " << value << "\n";
     }
     if (e.equinox_ != 2000.0) {
         // The default floating-point form, whatever the caller's stream says.

@@ -43,6 +43,17 @@ public:
     // The configuration keyword of a text value ("serv_type", ...).
     static const char* keyword(KeyStrings key);
 
+    // True when rows, a table keyed by KeyStrings (each row with a member
+    // `key`), holds exactly one row per key in key order, so that rows[key]
+    // is the key's row. Tables check this at compile time.
+    template <class Row, int N>
+    static constexpr bool keyedByIndex(const Row (&rows)[N]) {
+        if (N != NUM_KEY_STRINGS) return false;
+        for (int i = 0; i < N; i++)
+            if (rows[i].key != i) return false;
+        return true;
+    }
+
     // Generic text access: setVal_ releases the old value and stores a copy
     // of text unless it is null or empty (then the value is unset).
     void setVal_(KeyStrings key, const char* text);

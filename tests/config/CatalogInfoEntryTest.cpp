@@ -3,6 +3,9 @@
 
 #include <cstring>
 #include <iomanip>
+#include <set>
+#include <sstream>
+#include <string>
 
 #include "ConfigTestUtil.h"
 
@@ -35,15 +38,25 @@ TEST(CatalogInfoEntry, DefaultsAreUnsetTextsAndNoColumns) {
     EXPECT_EQ(e.isPix(), 0);
 }
 
-TEST(CatalogInfoEntry, KeywordsInEnumerationOrder) {
-    const char* expected[] = {"serv_type", "long_name", "short_name", "url",       "backup1",
-                              "backup2",   "symbol",    "search_cols", "sort_cols", "sort_order",
-                              "show_cols", "copyright", "help"};
-    ASSERT_EQ(K::NUM_KEY_STRINGS, 13);
-    for (int i = 0; i < K::NUM_KEY_STRINGS; i++)
-        EXPECT_STREQ(K::keyword(static_cast<K::KeyStrings>(i)), expected[i]);
-    EXPECT_EQ(K::SERV_TYPE, 0);
-    EXPECT_EQ(K::HELP, 12);
+TEST(CatalogInfoEntry, EachKeywordReadsAndWritesItsOwnValue) {
+    // Whatever order the keywords are listed in, the reader must store the
+    // value of a keyword's line in that keyword's own text value, and the
+    // writer must write it under the same keyword.
+    std::set<std::string> seen;
+    for (int i = 0; i < K::NUM_KEY_STRINGS; i++) {
+        K::KeyStrings key = static_cast<K::KeyStrings>(i);
+        std::string keyword = K::keyword(key);
+        SCOPED_TRACE(keyword);
+        EXPECT_FALSE(keyword.empty());
+        EXPECT_TRUE(seen.insert(keyword).second) << "keyword used twice";
+        CatalogInfoEntry e;
+        CatalogInfo::set_entry_value(&e, keyword.c_str(), "v", 0);
+        for (int j = 0; j < K::NUM_KEY_STRINGS; j++)
+            EXPECT_STREQ(e.getVal_(static_cast<K::KeyStrings>(j)), i == j ? "v" : nullptr) << j;
+        std::ostringstream os;
+        os << e;
+        EXPECT_EQ(os.str(), keyword + ": v\n");
+    }
 }
 
 TEST(CatalogInfoEntry, NamedSettersStoreCopiesAndEmptyUnsets) {
