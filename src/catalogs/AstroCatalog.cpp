@@ -19,17 +19,12 @@
 #include "config/CatalogInfo.h"
 #include "config/CatalogInfoEntry.h"
 #include "platform/ErrorRecord.h"
+#include "platform/Text.h"
 
 namespace {
 
 // Longest quotation of a reply's first line in a message.
 const size_t QUOTED_LINE_MAX = 200;
-
-/*
- * sameText --
- *   Returns true when a is set and equals b.
- */
-bool sameText(const char* a, const char* b) { return a && std::strcmp(a, b) == 0; }
 
 /*
  * displayName --

@@ -9,6 +9,7 @@
 
 #include "platform/ErrorRecord.h"
 #include "platform/StringArray.h"
+#include "tables/CellNumber.h"
 
 namespace {
 
@@ -22,14 +23,6 @@ void store(char**& slot, int n, char** names, int owned) {
     char** value = owned ? names : copyOf(n, names);
     free(slot);
     slot = value;
-}
-
-// Reads a floating-point number from the start of text (as sscanf's %lf
-// does); true when there is one.
-bool readDouble(const char* text, double& value) {
-    char* end = nullptr;
-    value = strtod(text, &end);
-    return end != text;
 }
 
 }  // namespace
@@ -198,7 +191,7 @@ int AstroQuery::condition(int n, char** cols, char** minValues, char** maxValues
         }
         double m1, m2;
         if (strcasecmp(cols[i], "mag") == 0 && minValues && maxValues &&
-            readDouble(minValues[i], m1) && readDouble(maxValues[i], m2))
+            readCellNumber(minValues[i], m1) && readCellNumber(maxValues[i], m2))
             mag(m1, m2);
     }
     store(searchCols_, n, cols, owned);

@@ -21,6 +21,7 @@
 #include "platform/ErrorRecord.h"
 #include "platform/HTTP.h"
 #include "platform/StringArray.h"
+#include "platform/Text.h"
 
 #ifndef CAT_SERVER_HOST
 #define CAT_SERVER_HOST "localhost"
@@ -96,18 +97,6 @@ void reclaim(CatalogInfoEntry* e) {
         }
     }
 }
-
-/*
- * sameText --
- *   Returns true when both texts are set and equal.
- */
-bool sameText(const char* a, const char* b) { return a && b && strcmp(a, b) == 0; }
-
-/*
- * isDirectory --
- *   Returns true when the entry's serv_type is "directory".
- */
-bool isDirectory(const CatalogInfoEntry* e) { return sameText(e->servType(), "directory"); }
 
 /*
  * inList --
@@ -411,7 +400,7 @@ int CatalogInfo::reload() {
  *   children and merges them into old's. Returns the status.
  */
 static int mergeDirectory(CatalogInfoEntry* old, CatalogInfoEntry* fresh) {
-    if (!old->link() || !isDirectory(fresh)) return 0;
+    if (!old->link() || !fresh->isDirectory()) return 0;
     if (CatalogInfo::load(fresh) != 0) return 1;
     return CatalogInfo::reload(old->link(), fresh->link());
 }

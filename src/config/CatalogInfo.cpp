@@ -21,6 +21,7 @@
 
 #include "config/CatalogInfoEntry.h"
 #include "platform/ErrorRecord.h"
+#include "platform/Text.h"
 
 namespace {
 
@@ -28,18 +29,6 @@ namespace {
 // reading a table header.
 const int CONFIG_LINE_SIZE = 20480;
 const int HEADER_LINE_SIZE = 2048;
-
-/*
- * strip --
- *   Returns a pointer to the first non-blank character of text and cuts
- *   trailing white space by writing NULs into text.
- */
-char* strip(char* text) {
-    while (isspace(static_cast<unsigned char>(*text))) text++;
-    char* end = text + strlen(text);
-    while (end > text && isspace(static_cast<unsigned char>(end[-1]))) *--end = '\0';
-    return text;
-}
 
 /*
  * split --
@@ -51,8 +40,8 @@ int split(char* line, char*& keyword, char*& value) {
     char* colon = strchr(line, ':');
     if (!colon) return 1;
     *colon = '\0';
-    keyword = strip(line);
-    value = strip(colon + 1);
+    keyword = trim(line);
+    value = trim(colon + 1);
     return 0;
 }
 
@@ -94,11 +83,11 @@ bool readInt(const char* text, int& n) {
 }
 
 /*
- * readDouble --
+ * readLeadingFiniteNumber --
  *   Reads a finite floating-point number at the start of text (trailing text
  *   ignored). Returns true and sets d on success.
  */
-bool readDouble(const char* text, double& d) {
+bool readLeadingFiniteNumber(const char* text, double& d) {
     if (!text) return false;
     char* end = nullptr;
     double value = strtod(text, &end);
@@ -156,7 +145,7 @@ void storeFlag(CatalogInfoEntry& e, IntSetter set, const char* value) {
 // The equinox: a number is stored; "J2000" or "B1950" leave it alone.
 void storeEquinox(CatalogInfoEntry& e, IntSetter, const char* value) {
     double d;
-    if (readDouble(value, d)) e.equinox(d);
+    if (readLeadingFiniteNumber(value, d)) e.equinox(d);
 }
 
 struct NumberRule {

@@ -6,6 +6,8 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/Text.h"
+
 namespace {
 
 using K = CatalogInfoEntry;
@@ -34,12 +36,6 @@ std::unique_ptr<char[]> copyText(const char* text) {
     memcpy(copy.get(), text, n);
     return copy;
 }
-
-/*
- * sameText --
- *   Returns true when both texts are set and equal.
- */
-bool sameText(const char* a, const char* b) { return a && b && strcmp(a, b) == 0; }
 
 /*
  * given --
@@ -118,6 +114,8 @@ int CatalogInfoEntry::dec_col() const {
 int CatalogInfoEntry::x_col() const { return given(x_col_) ? x_col_ : -1; }
 
 int CatalogInfoEntry::y_col() const { return given(y_col_) ? y_col_ : -1; }
+
+bool CatalogInfoEntry::isDirectory() const { return sameText(servType(), "directory"); }
 
 int CatalogInfoEntry::isWcs() const { return ra_col() >= 0 && dec_col() >= 0; }
 

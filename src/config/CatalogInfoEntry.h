@@ -111,6 +111,9 @@ public:
     CatalogInfoEntry* next() const { return next_; }
     void next(CatalogInfoEntry* e) { next_ = e; }
 
+    // True for a "directory" entry (one whose children are a catalog list).
+    bool isDirectory() const;
+
     // 1 when the results carry world (isWcs) or image (isPix) coordinates.
     int isWcs() const;
     int isPix() const;

@@ -13,8 +13,8 @@ namespace {
 
 bool isNullValue(double v) { return v > std::numeric_limits<double>::max(); }
 
-// Reads a finite floating-point number, blanks allowed around it.
-bool readDouble(const char* text, double& value) {
+// Reads a text that is one finite decimal number, blanks allowed around it.
+bool readWholeDecimal(const char* text, double& value) {
     if (!text) return false;
     const char* p = text;
     while (*p == ' ' || *p == '\t') ++p;
@@ -54,12 +54,12 @@ ImageCoords::ImageCoords(double x, double y) : x_(x), y_(y) {
 
 ImageCoords::ImageCoords(const char* x, const char* y) {
     double xv = 0.0, yv = 0.0;
-    if (!readDouble(x, xv)) {
+    if (!readWholeDecimal(x, xv)) {
         error("invalid x coordinate: ", x ? x : "");
         status_ = 1;
         return;
     }
-    if (!readDouble(y, yv)) {
+    if (!readWholeDecimal(y, yv)) {
         error("invalid y coordinate: ", y ? y : "");
         status_ = 1;
         return;

@@ -48,26 +48,7 @@ char* copyText(const char* text) {
     return copy;
 }
 
-// Returns true for the characters that isspace() accepts in the C locale.
-inline bool isBlank(char c) { return c == ' ' || static_cast<unsigned char>(c - '\t') < 5; }
-
-// Trims the field [begin, end), where *end is a terminator: skips leading
-// white space and ends the field before its trailing white space. Returns
-// the first non-blank character (the terminator for a blank field).
-inline char* trimField(char* begin, char* end) {
-    while (begin < end && isBlank(*begin)) begin++;
-    char* last = end;
-    while (last > begin && isBlank(last[-1])) last--;
-    *last = '\0';
-    return begin;
-}
-
-// Returns true when the line at p begins with the end-of-data mark.
-inline bool isEndOfData(const char* p) { return p[0] == '[' && strncmp(p, "[EOD]", 5) == 0; }
-
 }  // namespace
-
-char* trim(char* s) { return trimField(s, s + strlen(s)); }
 
 TabTable::TabTable(char sep) : sep_(sep) {}
 
@@ -240,12 +221,12 @@ int TabTable::splitList(char* line, char** cells) {
         char* start = p;
         p = strchrnul(p, sep_);
         if (!*p) {
-            cells[col] = trimField(start, p);
+            cells[col] = trimSpan(start, p);
             for (col++; col < numCols_; col++) cells[col] = emptyCell;
             return 0;
         }
         *p = '\0';
-        cells[col] = trimField(start, p);
+        cells[col] = trimSpan(start, p);
         p++;
     }
     return 0;

@@ -14,7 +14,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <iosfwd>
+
+#include "platform/Text.h"  // trim, for the users of tables
 
 class TabTable {
 public:
@@ -215,6 +218,8 @@ private:
     int editFile(const char* fileName, int col, int insertRows, const char* noDataMessage);
 };
 
-// Removes leading white space and overwrites trailing white space with
-// terminators; returns the first non-blank character of s.
-char* trim(char* s);
+// Whether a line (of a table text or file) is the end-of-data mark: it
+// begins with "[EOD]". Rows end before it.
+inline bool isEndOfData(const char* line) {
+    return line[0] == '[' && std::strncmp(line, "[EOD]", 5) == 0;
+}

@@ -93,7 +93,7 @@ int TabTable::editFile(const char* fileName, int col, int insertRows,
     bool inData = true;
     std::string line;
     while (std::getline(in, line)) {
-        if (inData && line.compare(0, 5, "[EOD]") == 0) {
+        if (inData && isEndOfData(line.c_str())) {
             if (insertRows) writeUnwrittenRows();
             inData = false;
         }

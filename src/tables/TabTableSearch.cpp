@@ -48,9 +48,6 @@ int outsideBounds(const char* value, const Bound& lower, const Bound& upper) {
            (upper.text && strcmp(upper.text, value) < 0);
 }
 
-// Returns true when the line begins with the end-of-data mark.
-bool isEndOfData(const std::string& line) { return line.compare(0, 5, "[EOD]") == 0; }
-
 }  // namespace
 
 // The conditions of one search, read once: the column of each condition
@@ -182,7 +179,7 @@ int TabTable::search(std::istream& in, int numSearchCols, const char* const* sea
         PlanScope scope(*this, numSearchCols, searchCols, minValues, maxValues);
         std::string line;
         for (int count = 0, lineNo = 1; count < maxRows && std::getline(in, line); lineNo++) {
-            if (in.eof() || isEndOfData(line)) break;
+            if (in.eof() || isEndOfData(line.c_str())) break;
             if (line.find('\0') != std::string::npos)
                 return fmt_error("null byte in data line %d of: %s", lineNo,
                                  sourceName_ ? sourceName_ : "table input");
@@ -326,7 +323,7 @@ int TabTable::append(const char* fileName) {
         if (compareHeadings(temp)) return error("tables have different columns");
         std::string line;
         while (std::getline(in, line)) {
-            if (isEndOfData(line))
+            if (isEndOfData(line.c_str()))
                 return error("can't append behind the end-of-data line of file: ", fileName);
             unterminated = in.eof();
         }

@@ -67,7 +67,7 @@ private:
     int splitValues(const char* option, const char* value, TclList& list);
     // Reads text as a number with Tcl_GetDouble; on failure reports message
     // followed by Tcl's reason. 0 or 1.
-    int readDouble(const char* text, const char* message, double& value);
+    int readTclDouble(const char* text, const char* message, double& value);
     // Reads one or two numbers (the list of option) into first and second
     // (0 when only one is given); the second is read first. 0 or 1.
     int readRange(const char* option, const char* value, const char* countMessage,
@@ -205,11 +205,11 @@ int QueryOptions::nrowsOption(const char*, const char* value) {
 }
 
 int QueryOptions::widthOption(const char*, const char* value) {
-    return readDouble(value, "bad -width value: ", width_);
+    return readTclDouble(value, "bad -width value: ", width_);
 }
 
 int QueryOptions::heightOption(const char*, const char* value) {
-    return readDouble(value, "bad -height value: ", height_);
+    return readTclDouble(value, "bad -height value: ", height_);
 }
 
 WorldOrImageCoords QueryOptions::makePos(const char* a, const char* b) const {
@@ -292,7 +292,7 @@ int QueryOptions::errorWithTclReason(const char* message) {
     return error(message, reason.c_str());
 }
 
-int QueryOptions::readDouble(const char* text, const char* message, double& value) {
+int QueryOptions::readTclDouble(const char* text, const char* message, double& value) {
     if (Tcl_GetDouble(interp_, text, &value) != TCL_OK) return errorWithTclReason(message);
     return 0;
 }
@@ -304,8 +304,8 @@ int QueryOptions::readRange(const char* option, const char* value, const char* c
     if (splitValues(option, value, items) != 0) return 1;
     if (items.size() > 2) return error(countMessage);
     double upper = 0.0;
-    if (items.size() == 2 && readDouble(items[1], maxMessage, upper) != 0) return 1;
-    if (readDouble(items[0], minMessage, first) != 0) return 1;
+    if (items.size() == 2 && readTclDouble(items[1], maxMessage, upper) != 0) return 1;
+    if (readTclDouble(items[0], minMessage, first) != 0) return 1;
     second = upper;
     return 0;
 }

@@ -144,11 +144,6 @@ int TclAstroCat::infoCmd(int argc, const char* argv[]) {
     return TCL_OK;
 }
 
-// True when entry is a directory entry.
-static bool isDirectory(const CatalogInfoEntry* entry) {
-    return entry->servType() && strcmp(entry->servType(), "directory") == 0;
-}
-
 /*
  * loadedDirectory --
  *   Returns the directory entry for path with its entries read (they are
@@ -174,18 +169,18 @@ CatalogInfoEntry* TclAstroCat::lookupCatalogDirectoryEntry(const char* path) {
         }
         for (int i = 1; i < names.size() && entry; i++) {
             // A directory's children are read when a path first goes through it.
-            if (!entry->link() && isDirectory(entry) && CatalogInfo::load(entry) != 0) return nullptr;
+            if (!entry->link() && entry->isDirectory() && CatalogInfo::load(entry) != 0) return nullptr;
             CatalogInfoEntry* child = CatalogInfo::lookup(entry, names[i]);
             if (!child)
                 fmt_error("catalog directory entry for '%s' not found under '%s'", names[i],
                           names[i - 1]);
-            else if (!isDirectory(child))
+            else if (!child->isDirectory())
                 fmt_error("'%s' is not a catalog directory entry", names[i]);
-            entry = child && isDirectory(child) ? child : nullptr;
+            entry = child && child->isDirectory() ? child : nullptr;
         }
         if (!entry) return nullptr;
     }
-    if (isDirectory(entry)) return entry;
+    if (entry->isDirectory()) return entry;
     fmt_error("'%s' is not a catalog directory entry", entry->longName());
     return nullptr;
 }
