@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "ClosedPort.h"
 #include "ConfigTestUtil.h"
 #include "TestServer.h"
 #include "platform/HTTP.h"
@@ -92,8 +93,8 @@ TEST_F(CatalogDirectory, BuiltInText) {
 }
 
 TEST_F(CatalogDirectory, BuiltInDefaultWhenNoServerAnswers) {
-    if (strncmp(CatalogInfo::catlib_config_url_, "http://localhost/", 17) != 0)
-        GTEST_SKIP() << "the default catalog server is not on this machine";
+    OtherHostsRefused defaultServerGone;
+    ASSERT_TRUE(defaultServerGone.ready());
     CatalogInfoEntry* root = rebuild();
     ASSERT_NE(root, nullptr);
     EXPECT_STREQ(root->servType(), "directory");
@@ -474,10 +475,10 @@ TEST_F(CatalogTree, ReloadStopsAtADirectoryThatCannotBeRead) {
 
 TEST_F(CatalogTree, ReloadFromTheBuiltInText) {
     // With the file source broken, the root search ends at the built-in text
-    // (the compiled-in URL is not reachable here) and reload merges it: the
+    // (the compiled-in URL is made unreachable) and reload merges it: the
     // "ORN Catalogs" entry keeps its place, the others are new.
-    if (strncmp(CatalogInfo::catlib_config_url_, "http://localhost/", 17) != 0)
-        GTEST_SKIP() << "the default catalog server is not on this machine";
+    OtherHostsRefused defaultServerGone;
+    ASSERT_TRUE(defaultServerGone.ready());
     writeRoot("no colon\n");
     ASSERT_EQ(CatalogInfo::reload(), 0) << last_error();
     EXPECT_EQ(topLevel(), (Names{"ORN Catalogs", "Guide Star Catalog at ORN",
