@@ -4,6 +4,7 @@
 
 #include "platform/ErrorRecord.h"
 #include "platform/HtmlText.h"
+#include "platform/HttpCredentials.h"
 
 #include <curl/curl.h>
 #include <zlib.h>
@@ -16,12 +17,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <istream>
-#include <map>
-#include <memory>
 #include <ostream>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 int HTTP::allowUrlExec_ = 0;
 
@@ -118,72 +116,6 @@ bool parseRealm(const std::string& v, std::string& realm) {
         return true;
     }
     return false;
-}
-
-// ---------------------------------------------------------------- credentials
-
-struct Credential {
-    std::string user, password, realm, server;
-    bool anyRealm = true, anyServer = true;
-    ~Credential();
-};
-
-// Overwrites the characters before releasing them.
-void wipe(std::string& s) {
-    if (!s.empty()) {
-        volatile char* p = &s[0];
-        for (size_t i = 0; i < s.size(); ++i) p[i] = 0;
-    }
-    s.clear();
-    s.shrink_to_fit();
-}
-
-Credential::~Credential() { wipe(password); }
-
-struct AuthStore {
-    // Unique pointers: the strings are never moved or copied in memory.
-    std::vector<std::unique_ptr<Credential>> creds;
-    std::map<std::string, std::string> askedRealm;  // lower("host:port") -> realm
-    std::string lastUser;
-    bool hasUser = false;
-};
-
-AuthStore& auth() {
-    static AuthStore s;
-    return s;
-}
-
-bool serverMatches(const Credential& c, const std::string& host, const std::string& hostport) {
-    return iequals(c.server, host) || iequals(c.server, hostport);
-}
-
-// Credentials to send with the first request to host: those named for this
-// server (realm null, or the realm it asked for before), or those without a
-// server name when this server has asked before with a matching realm.
-const Credential* preemptive(const std::string& host, const std::string& hostport) {
-    AuthStore& a = auth();
-    auto it = a.askedRealm.find(lower(hostport));
-    const std::string* asked = it == a.askedRealm.end() ? nullptr : &it->second;
-    for (auto c = a.creds.rbegin(); c != a.creds.rend(); ++c) {
-        const Credential& k = **c;
-        bool realmOk = k.anyRealm || (asked && k.realm == *asked);
-        if (k.anyServer ? (asked && realmOk) : (serverMatches(k, host, hostport) && realmOk))
-            return &k;
-    }
-    return nullptr;
-}
-
-// Credentials for a server that just answered 401 (realm null when the
-// reply named none).
-const Credential* forChallenge(const std::string& host, const std::string& hostport,
-                               const std::string* realm) {
-    AuthStore& a = auth();
-    for (auto c = a.creds.rbegin(); c != a.creds.rend(); ++c) {
-        const Credential& k = **c;
-        bool realmOk = k.anyRealm || (realm && k.realm == *realm);
-        if (realmOk && (k.anyServer || serverMatches(k, host, hostport))) return &k;
-    }
-    return nullptr;
 }
 
 // ---------------------------------------------------------------- transfer
@@ -573,7 +505,8 @@ int HTTP::fetchCurl(const char* url, std::string& body) {
     struct curl_slist* headers = curl_slist_append(nullptr, "Accept-Encoding: gzip");
     char errbuf[CURL_ERROR_SIZE];
 
-    const Credential* cred = preemptive(host, hostport);
+    HttpCredentials& credentials = HttpCredentials::process();
+    const Credential* cred = credentials.preemptive(host, hostport);
     std::string target = url;
     std::string effective = url;
     std::string answered = hostport;  // "host:port" of the final reply
@@ -629,10 +562,10 @@ int HTTP::fetchCurl(const char* url, std::string& body) {
         answered = ehostport;
 
         if (rc != CURLE_OK || t.status != 401) break;
-        if (t.hasRealm) auth().askedRealm[lower(ehostport)] = t.realm;
+        if (t.hasRealm) credentials.askedFor(ehostport, t.realm);
         if (attempt > 0) break;
         const Credential* next =
-            forChallenge(hostname_, ehostport, t.hasRealm ? &t.realm : nullptr);
+            credentials.forChallenge(hostname_, ehostport, t.hasRealm ? &t.realm : nullptr);
         if (!next || (cred && next->user == cred->user && next->password == cred->password))
             break;
         cred = next;
@@ -721,35 +654,10 @@ int HTTP::html_error(std::istream& is) {
 
 int HTTP::authorize(const char* user, const char* password, const char* realm,
                     const char* server) {
-    AuthStore& a = auth();
-    std::unique_ptr<Credential> c(new Credential);
-    c->user = user ? user : "";
-    c->password = password ? password : "";
-    c->anyRealm = realm == nullptr;
-    c->realm = realm ? realm : "";
-    c->anyServer = server == nullptr || *server == '\0';
-    c->server = server ? server : "";
-    // Credentials for the same realm and server replace the older ones.
-    for (auto it = a.creds.begin(); it != a.creds.end();) {
-        const Credential& k = **it;
-        if (k.anyRealm == c->anyRealm && k.realm == c->realm && k.anyServer == c->anyServer &&
-            iequals(k.server, c->server))
-            it = a.creds.erase(it);
-        else
-            ++it;
-    }
-    a.creds.push_back(std::move(c));
-    a.lastUser = user ? user : "";
-    a.hasUser = true;
+    HttpCredentials::process().add(user, password, realm, server);
     return 0;
 }
 
-const char* HTTP::user() { return auth().hasUser ? auth().lastUser.c_str() : nullptr; }
+const char* HTTP::user() { return HttpCredentials::process().user(); }
 
-void HTTP::clear_authorization() {
-    AuthStore& a = auth();
-    a.creds.clear();  // each Credential wipes its password
-    a.askedRealm.clear();
-    a.lastUser.clear();
-    a.hasUser = false;
-}
+void HTTP::clear_authorization() { HttpCredentials::process().clear(); }
