@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/ErrorRecord.h"
+#include "platform/FileDescriptor.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ constexpr size_t CHUNK = 1 << 16;
 class TempFile {
 public:
     ~TempFile() {
-        if (fd_ >= 0) ::close(fd_);
+        fd_.close();
         if (!path_.empty()) ::unlink(path_.c_str());
     }
 
@@ -41,7 +42,7 @@ public:
         buf.push_back('\0');
         int fd = ::mkstemp(buf.data());
         if (fd < 0) return sys_error("can't create a temporary file for decompressing ", file.c_str());
-        fd_ = fd;
+        fd_.reset(fd);
         path_ = buf.data();
         return 0;
     }
@@ -49,7 +50,7 @@ public:
     int write(const void* data, size_t n) {
         const char* p = static_cast<const char*>(data);
         while (n > 0) {
-            ssize_t k = ::write(fd_, p, n);
+            ssize_t k = ::write(fd_.get(), p, n);
             if (k < 0) {
                 if (errno == EINTR) continue;
                 return sys_error("can't write the temporary file ", path_.c_str());
@@ -62,12 +63,10 @@ public:
 
     // Flushes, gives the file the mode bits and renames it over target.
     int commit(const char* target, mode_t mode) {
-        if (::fchmod(fd_, mode & 07777) != 0)
+        if (::fchmod(fd_.get(), mode & 07777) != 0)
             return sys_error("can't set the mode of the temporary file ", path_.c_str());
-        if (::fsync(fd_) != 0) return sys_error("can't flush the temporary file ", path_.c_str());
-        int fd = fd_;
-        fd_ = -1;
-        if (::close(fd) != 0) return sys_error("can't close the temporary file ", path_.c_str());
+        if (::fsync(fd_.get()) != 0) return sys_error("can't flush the temporary file ", path_.c_str());
+        if (fd_.close() != 0) return sys_error("can't close the temporary file ", path_.c_str());
         if (::rename(path_.c_str(), target) != 0)
             return sys_error("can't replace the file with its decompressed data: ", target);
         path_.clear();
@@ -76,32 +75,29 @@ public:
 
 private:
     std::string path_;
-    int fd_ = -1;
+    FileDescriptor fd_;
 };
 
 // An input file opened for reading.
 class InFile {
 public:
-    ~InFile() {
-        if (fd_ >= 0) ::close(fd_);
-    }
     int open(const char* file, struct stat& st) {
-        fd_ = ::open(file, O_RDONLY | O_CLOEXEC);
-        if (fd_ < 0) return sys_error("can't open file for decompression: ", file);
-        if (::fstat(fd_, &st) != 0) return sys_error("can't read file: ", file);
+        fd_.reset(::open(file, O_RDONLY | O_CLOEXEC));
+        if (!fd_.valid()) return sys_error("can't open file for decompression: ", file);
+        if (::fstat(fd_.get(), &st) != 0) return sys_error("can't read file: ", file);
         if (!S_ISREG(st.st_mode)) return error("not a regular file, can't decompress: ", file);
         return 0;
     }
     ssize_t read(void* buf, size_t n) {
         for (;;) {
-            ssize_t k = ::read(fd_, buf, n);
+            ssize_t k = ::read(fd_.get(), buf, n);
             if (k < 0 && errno == EINTR) continue;
             return k;
         }
     }
 
 private:
-    int fd_ = -1;
+    FileDescriptor fd_;
 };
 
 int gzipFailed(const char* file, const char* reason) {

@@ -3,6 +3,7 @@
 #include "platform/HTTP.h"
 
 #include "platform/ErrorRecord.h"
+#include "platform/FileDescriptor.h"
 #include "platform/HtmlText.h"
 #include "platform/HttpCredentials.h"
 
@@ -443,17 +444,11 @@ int HTTP::fetch(const char* url, std::string& body) {
 int HTTP::fetchFile(const char* url, const char* path, std::string& body) {
     std::string su = shown(url);
     progress(feedback_, "reading", path);
-    int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return sys_error("can't open file: ", su.c_str());
+    FileDescriptor fd(open(path, O_RDONLY | O_CLOEXEC));
+    if (!fd.valid()) return sys_error("can't open file: ", su.c_str());
     struct stat st;
-    if (fstat(fd, &st) != 0) {
-        int e = errno;
-        close(fd);
-        errno = e;
-        return sys_error("can't read file: ", su.c_str());
-    }
+    if (fstat(fd.get(), &st) != 0) return sys_error("can't read file: ", su.c_str());
     if (S_ISDIR(st.st_mode)) {
-        close(fd);
         errno = EISDIR;
         return sys_error("can't read file: ", su.c_str());
     }
@@ -462,21 +457,13 @@ int HTTP::fetchFile(const char* url, const char* path, std::string& body) {
     t.os = out_;
     char buf[65536];
     for (;;) {
-        ssize_t n = read(fd, buf, sizeof buf);
+        ssize_t n = read(fd.get(), buf, sizeof buf);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            int e = errno;
-            close(fd);
-            errno = e;
-            return sys_error("can't read file: ", su.c_str());
-        }
+        if (n < 0) return sys_error("can't read file: ", su.c_str());
         if (n == 0) break;
-        if (!t.deliver(buf, static_cast<size_t>(n))) {
-            close(fd);
+        if (!t.deliver(buf, static_cast<size_t>(n)))
             return error("can't write the reply for: ", su.c_str());
-        }
     }
-    close(fd);
     size_ = t.bytes;
     std::string p = path;
     size_t dot = p.rfind('.');
