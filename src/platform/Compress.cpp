@@ -1,5 +1,5 @@
-// Compress: in-place decompression (gzip through zlib, Unix compress through
-// libarchive).
+// Compress: in-place decompression (gzip through GzipDecoder, Unix compress
+// through libarchive).
 #include "platform/Compress.h"
 
 #include <archive.h>
@@ -7,15 +7,14 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <cerrno>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/ErrorRecord.h"
 #include "platform/FileDescriptor.h"
+#include "platform/GzipDecoder.h"
 
 namespace {
 
@@ -104,62 +103,38 @@ int gzipFailed(const char* file, const char* reason) {
     return fmt_error("gzip decompression of %s failed: %s", file, reason);
 }
 
+// Decoded gzip data goes to the temporary file.
+class TempFileSink : public GzipSink {
+public:
+    explicit TempFileSink(TempFile& out) : out_(out) {}
+    bool take(const char* data, size_t n) override { return out_.write(data, n) == 0; }
+
+private:
+    TempFile& out_;
+};
+
 int gunzip(const char* file) {
     InFile in;
     struct stat st;
     if (in.open(file, st)) return 1;
     TempFile out;
     if (out.open(file)) return 1;
+    TempFileSink sink(out);
+    GzipDecoder decoder(sink);
+    if (!decoder.begin()) return gzipFailed(file, "can't initialise zlib");
 
-    z_stream zs;
-    std::memset(&zs, 0, sizeof zs);
-    if (inflateInit2(&zs, 16 + MAX_WBITS) != Z_OK) return gzipFailed(file, "can't initialise zlib");
-    struct Guard {
-        z_stream* z;
-        ~Guard() { inflateEnd(z); }
-    } guard{&zs};
-
-    std::vector<unsigned char> ibuf(CHUNK), obuf(CHUNK);
-    bool started = false;  // some input read
-    bool ended = false;    // the last member is complete
-    bool padding = false;  // zero bytes after the last member
+    std::vector<char> buf(CHUNK);
     for (;;) {
-        if (zs.avail_in == 0) {
-            ssize_t n = in.read(ibuf.data(), ibuf.size());
-            if (n < 0) return sys_error("can't read file: ", file);
-            if (n == 0) break;
-            started = true;
-            zs.next_in = ibuf.data();
-            zs.avail_in = uInt(n);
+        ssize_t n = in.read(buf.data(), buf.size());
+        if (n < 0) return sys_error("can't read file: ", file);
+        if (n == 0) break;
+        if (!decoder.feed(buf.data(), size_t(n))) {
+            // An empty reason: the temporary file's write failed and said why.
+            return decoder.reason().empty() ? 1 : gzipFailed(file, decoder.reason().c_str());
         }
-        if (ended) {
-            // After a member: another member, or zero padding, or garbage.
-            if (!padding && zs.next_in[0] == 0x1f) {
-                inflateReset(&zs);
-                ended = false;
-            } else {
-                for (; zs.avail_in > 0; ++zs.next_in, --zs.avail_in) {
-                    if (zs.next_in[0] != 0) return gzipFailed(file, "trailing garbage after the compressed data");
-                }
-                padding = true;
-                continue;
-            }
-        }
-        zs.next_out = obuf.data();
-        zs.avail_out = uInt(obuf.size());
-        int ret = inflate(&zs, Z_NO_FLUSH);
-        size_t produced = obuf.size() - zs.avail_out;
-        if (produced && out.write(obuf.data(), produced)) return 1;
-        if (ret == Z_STREAM_END) {
-            ended = true;
-            continue;
-        }
-        if (ret == Z_OK) continue;
-        if (ret == Z_BUF_ERROR && zs.avail_in == 0) continue;  // needs more input
-        return gzipFailed(file, zs.msg ? zs.msg : zError(ret));
     }
-    if (!started) return gzipFailed(file, "the file is empty");
-    if (!ended) return gzipFailed(file, "unexpected end of file (truncated data)");
+    if (!decoder.anyInput()) return gzipFailed(file, "the file is empty");
+    if (decoder.endedInsideMember()) return gzipFailed(file, "unexpected end of file (truncated data)");
     return out.commit(file, st.st_mode);
 }
 
