@@ -4,11 +4,11 @@
 
 #include "platform/ErrorRecord.h"
 #include "platform/FileDescriptor.h"
+#include "platform/GzipDecoder.h"
 #include "platform/HtmlText.h"
 #include "platform/HttpCredentials.h"
 
 #include <curl/curl.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cctype>
@@ -171,7 +171,7 @@ bool splitUrl(const std::string& url, std::string& host, std::string& hostport,
 }
 
 // One transfer: the headers of the current response and the body sink.
-struct Transfer {
+struct Transfer : GzipSink {
     std::string* body = nullptr;
     std::ostream* os = nullptr;
 
@@ -180,19 +180,11 @@ struct Transfer {
     bool hasType = false, hasEncoding = false, hasRealm = false;
     bool gzip = false;
 
-    z_stream z;
-    bool zActive = false, zAny = false, zDone = false, zTrailing = false;
+    GzipDecoder gunzip{*this};
+    bool decoding = false;  // gunzip has begun on this response's body
 
     size_t bytes = 0;
     std::string failure;  // our own reason to stop (write or gzip error)
-
-    Transfer() { std::memset(&z, 0, sizeof z); }
-    ~Transfer() { endInflate(); }
-
-    void endInflate() {
-        if (zActive) inflateEnd(&z);
-        zActive = zAny = zDone = zTrailing = false;
-    }
 
     // A status line starts a new response (redirects, 100 Continue, proxies).
     void newResponse() {
@@ -201,8 +193,7 @@ struct Transfer {
         contentType.clear();
         contentEncoding.clear();
         realm.clear();
-        hasType = hasEncoding = hasRealm = gzip = false;
-        endInflate();
+        hasType = hasEncoding = hasRealm = gzip = decoding = false;
     }
 
     bool ok() const { return status >= 200 && status <= 299; }
@@ -222,67 +213,25 @@ struct Transfer {
         return true;
     }
 
-    // One inflate call into out (size bytes): delivers what it produced
-    // (have bytes), notes the end of a member, and sets r to zlib's status.
-    // Returns false on bad data or a failed delivery.
-    bool inflateStep(char* out, size_t size, int& r, size_t& have) {
-        z.next_out = reinterpret_cast<Bytef*>(out);
-        z.avail_out = static_cast<uInt>(size);
-        r = inflate(&z, Z_NO_FLUSH);
-        if (r != Z_OK && r != Z_STREAM_END && r != Z_BUF_ERROR) {
-            failure = std::string("bad gzip data in the reply (") +
-                      (z.msg ? z.msg : "inflate failed") + ")";
-            return false;
-        }
-        have = size - z.avail_out;
-        if (!deliver(out, have)) return false;
-        if (r == Z_STREAM_END) zDone = true;
-        return true;
-    }
+    bool take(const char* d, size_t n) override { return deliver(d, n); }
 
+    // Decodes a piece of a gzip body and delivers what it gives.
     bool inflateChunk(const char* d, size_t n) {
-        if (zTrailing) return true;
-        if (!zActive) {
-            std::memset(&z, 0, sizeof z);
-            if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK) {
+        if (!decoding) {
+            if (!gunzip.begin()) {
                 failure = "can't start gzip decoding";
                 return false;
             }
-            zActive = true;
+            decoding = true;
         }
-        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(d));
-        z.avail_in = static_cast<uInt>(n);
-        zAny = zAny || n > 0;
-        char out[16384];
-        while (z.avail_in > 0) {
-            if (zDone) {
-                // After a complete member: another member, or trailing bytes
-                // that are ignored.
-                if (*z.next_in != 0x1f) {
-                    zTrailing = true;
-                    return true;
-                }
-                inflateReset(&z);
-                zDone = false;
-            }
-            int r;
-            size_t have;
-            if (!inflateStep(out, sizeof out, r, have)) return false;
-            if (r == Z_BUF_ERROR && have < sizeof out) break;
-        }
-        // Output left inside zlib when the last call filled the buffer.
-        while (!zDone) {
-            int r;
-            size_t have;
-            if (!inflateStep(out, sizeof out, r, have)) return false;
-            if (have == 0 || r == Z_BUF_ERROR) break;
-        }
-        return true;
+        if (gunzip.feed(d, n)) return true;
+        if (failure.empty()) failure = "bad gzip data in the reply (" + gunzip.reason() + ")";
+        return false;
     }
 
     // After the transfer: a gzip body must have ended.
     bool finish() {
-        if (ok() && gzip && zAny && !zDone && failure.empty()) {
+        if (ok() && decoding && gunzip.endedInsideMember() && failure.empty()) {
             failure = "the gzip data of the reply is truncated";
             return false;
         }

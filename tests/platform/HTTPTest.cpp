@@ -125,6 +125,9 @@ TEST_F(HTTPTest, RepliesGiveBodyTypeAndEncoding) {
         // gzip is decoded, and the encoding the server sent is still told
         {"/gzip/hello.txt", "hello\n", "text/plain", "gzip", 1},
         {"/gzip/lines.txt", "one\ntwo\nthree\n", "text/plain", "gzip", 3},
+        // a second member is decoded too; zero padding after the last is dropped
+        {"/gzipthen/again/hello.txt", "hello\nhello\n", "text/plain", "gzip", 2},
+        {"/gzipthen/zeros/hello.txt", "hello\n", "text/plain", "gzip", 1},
         // other encodings are passed on as they came (the callers decode them)
         {"/encoding/x-gzip/hello.txt.gz", readFile(kData + "/hello.txt.gz"),
          "application/x-gzip", "x-gzip", 0},
@@ -294,18 +297,30 @@ TEST_F(HTTPTest, ErrorRepliesNameTheUrl) {
     }
 }
 
+struct BadGzipCase {
+    const char* path;
+    const char* message;  // the URL follows
+};
+
 TEST_F(HTTPTest, BadGzipDataIsAnError) {
-    // Labelled gzip, but plain text.
-    HTTP http;
-    int nlines;
-    std::string u = url("/encoding/gzip/hello.txt");
-    EXPECT_EQ(http.get(u.c_str(), nlines), nullptr);
-    EXPECT_EQ(std::string(last_error()),
-              "bad gzip data in the reply (incorrect header check) for: " + u);
-    std::ostringstream os;
-    EXPECT_EQ(http.get(u.c_str(), os), 1);
-    EXPECT_EQ(std::string(last_error()),
-              "bad gzip data in the reply (incorrect header check) for: " + u);
+    const BadGzipCase cases[] = {
+        // labelled gzip, but plain text
+        {"/encoding/gzip/hello.txt", "bad gzip data in the reply (incorrect header check) for: "},
+        {"/gzipthen/garbage/hello.txt",
+         "bad gzip data in the reply (trailing garbage after the compressed data) for: "},
+        {"/gzipthen/cut/hello.txt", "the gzip data of the reply is truncated for: "},
+    };
+    for (const BadGzipCase& c : cases) {
+        SCOPED_TRACE(c.path);
+        HTTP http;
+        int nlines;
+        std::string u = url(c.path);
+        EXPECT_EQ(http.get(u.c_str(), nlines), nullptr);
+        EXPECT_EQ(std::string(last_error()), c.message + u);
+        std::ostringstream os;
+        EXPECT_EQ(http.get(u.c_str(), os), 1);
+        EXPECT_EQ(std::string(last_error()), c.message + u);
+    }
 }
 
 TEST_F(HTTPTest, MalformedHttpUrls) {
