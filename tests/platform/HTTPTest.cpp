@@ -380,10 +380,12 @@ TEST_F(HTTPTest, UnknownHost) {
 }
 
 TEST_F(HTTPTest, TransferTimeOutFromEnvironment) {
-    TestServer slow;  // the delay keeps its one thread busy
+    // A server of its own keeps the pending reply away from the other tests;
+    // it quits at once when the test ends, reply or not.
+    TestServer slow;
     ASSERT_GT(slow.port(), 0);
     setenv("CAT_HTTP_TIMEOUT", "1", 1);
-    std::string u = slow.url("/delay/3/hello.txt");
+    std::string u = slow.url("/delay/60/hello.txt");
     HTTP http;
     int nlines;
     auto start = std::chrono::steady_clock::now();
@@ -391,8 +393,10 @@ TEST_F(HTTPTest, TransferTimeOutFromEnvironment) {
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::string msg = last_error();
     EXPECT_EQ(msg.rfind("timed out for: " + u + ": ", 0), 0u) << msg;
+    // The limit, not the server, ended the transfer: however busy the
+    // machine, well before the reply would come.
     EXPECT_GE(seconds, 0.9);
-    EXPECT_LT(seconds, 2.5);
+    EXPECT_LT(seconds, 20.0);
 }
 
 TEST_F(HTTPTest, TimeOutValues) {

@@ -10,7 +10,8 @@
 #   /gzipthen/WHAT/PATH  as /gzip/PATH, the gzip data followed by: a second
 #                        member (WHAT "again"), 16 zero bytes ("zeros"), or
 #                        the text WHAT; "cut" drops the data's last 4 bytes
-#   /delay/SECONDS/PATH  PATH after a delay
+#   /delay/SECONDS/PATH  PATH after a delay; the server goes on serving
+#                        others (and quits) meanwhile
 #   /echo                the request line and headers as text/plain
 #   /drop                closes the connection without a reply
 #   /encoding/NAME/PATH  PATH with its bytes unchanged, Content-Encoding: NAME
@@ -88,6 +89,11 @@ proc serveFile {sock path {extra {}} {encode 1} {typeSuffix {}} {gzipThen {}}} {
     reply $sock 200 $headers $body
 }
 
+# serveFile from a timer, when the client may be gone.
+proc serveLater {sock path} {
+    if {[catch {serveFile $sock $path}]} { catch {close $sock} }
+}
+
 proc handle {sock method target headers} {
     global opt
     set path [lindex [split $target ?] 0]
@@ -114,8 +120,8 @@ proc handle {sock method target headers} {
                 [lindex $parts 1]
         }
         delay {
-            after [expr {int([lindex $parts 1] * 1000)}]
-            serveFile $sock /[join [lrange $parts 2 end] /]
+            after [expr {int([lindex $parts 1] * 1000)}] \
+                [list serveLater $sock /[join [lrange $parts 2 end] /]]
         }
         echo {
             set body "$method $target\n"
