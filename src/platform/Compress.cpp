@@ -1,5 +1,5 @@
-// Compress: in-place decompression (gzip through zlib, Unix compress through
-// libarchive).
+// Compress: in-place decompression (gzip through GzipDecoder, Unix compress
+// through libarchive).
 #include "platform/Compress.h"
 
 #include <archive.h>
@@ -7,14 +7,14 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <cerrno>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/ErrorRecord.h"
+#include "platform/FileDescriptor.h"
+#include "platform/GzipDecoder.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ constexpr size_t CHUNK = 1 << 16;
 class TempFile {
 public:
     ~TempFile() {
-        if (fd_ >= 0) ::close(fd_);
+        fd_.close();
         if (!path_.empty()) ::unlink(path_.c_str());
     }
 
@@ -41,7 +41,7 @@ public:
         buf.push_back('\0');
         int fd = ::mkstemp(buf.data());
         if (fd < 0) return sys_error("can't create a temporary file for decompressing ", file.c_str());
-        fd_ = fd;
+        fd_.reset(fd);
         path_ = buf.data();
         return 0;
     }
@@ -49,7 +49,7 @@ public:
     int write(const void* data, size_t n) {
         const char* p = static_cast<const char*>(data);
         while (n > 0) {
-            ssize_t k = ::write(fd_, p, n);
+            ssize_t k = ::write(fd_.get(), p, n);
             if (k < 0) {
                 if (errno == EINTR) continue;
                 return sys_error("can't write the temporary file ", path_.c_str());
@@ -62,12 +62,10 @@ public:
 
     // Flushes, gives the file the mode bits and renames it over target.
     int commit(const char* target, mode_t mode) {
-        if (::fchmod(fd_, mode & 07777) != 0)
+        if (::fchmod(fd_.get(), mode & 07777) != 0)
             return sys_error("can't set the mode of the temporary file ", path_.c_str());
-        if (::fsync(fd_) != 0) return sys_error("can't flush the temporary file ", path_.c_str());
-        int fd = fd_;
-        fd_ = -1;
-        if (::close(fd) != 0) return sys_error("can't close the temporary file ", path_.c_str());
+        if (::fsync(fd_.get()) != 0) return sys_error("can't flush the temporary file ", path_.c_str());
+        if (fd_.close() != 0) return sys_error("can't close the temporary file ", path_.c_str());
         if (::rename(path_.c_str(), target) != 0)
             return sys_error("can't replace the file with its decompressed data: ", target);
         path_.clear();
@@ -76,37 +74,44 @@ public:
 
 private:
     std::string path_;
-    int fd_ = -1;
+    FileDescriptor fd_;
 };
 
 // An input file opened for reading.
 class InFile {
 public:
-    ~InFile() {
-        if (fd_ >= 0) ::close(fd_);
-    }
     int open(const char* file, struct stat& st) {
-        fd_ = ::open(file, O_RDONLY | O_CLOEXEC);
-        if (fd_ < 0) return sys_error("can't open file for decompression: ", file);
-        if (::fstat(fd_, &st) != 0) return sys_error("can't read file: ", file);
+        fd_.reset(::open(file, O_RDONLY | O_CLOEXEC));
+        if (!fd_.valid()) return sys_error("can't open file for decompression: ", file);
+        if (::fstat(fd_.get(), &st) != 0) return sys_error("can't read file: ", file);
         if (!S_ISREG(st.st_mode)) return error("not a regular file, can't decompress: ", file);
         return 0;
     }
     ssize_t read(void* buf, size_t n) {
         for (;;) {
-            ssize_t k = ::read(fd_, buf, n);
+            ssize_t k = ::read(fd_.get(), buf, n);
             if (k < 0 && errno == EINTR) continue;
             return k;
         }
     }
 
 private:
-    int fd_ = -1;
+    FileDescriptor fd_;
 };
 
 int gzipFailed(const char* file, const char* reason) {
     return fmt_error("gzip decompression of %s failed: %s", file, reason);
 }
+
+// Decoded gzip data goes to the temporary file.
+class TempFileSink : public GzipSink {
+public:
+    explicit TempFileSink(TempFile& out) : out_(out) {}
+    bool take(const char* data, size_t n) override { return out_.write(data, n) == 0; }
+
+private:
+    TempFile& out_;
+};
 
 int gunzip(const char* file) {
     InFile in;
@@ -114,56 +119,22 @@ int gunzip(const char* file) {
     if (in.open(file, st)) return 1;
     TempFile out;
     if (out.open(file)) return 1;
+    TempFileSink sink(out);
+    GzipDecoder decoder(sink);
+    if (!decoder.begin()) return gzipFailed(file, "can't initialise zlib");
 
-    z_stream zs;
-    std::memset(&zs, 0, sizeof zs);
-    if (inflateInit2(&zs, 16 + MAX_WBITS) != Z_OK) return gzipFailed(file, "can't initialise zlib");
-    struct Guard {
-        z_stream* z;
-        ~Guard() { inflateEnd(z); }
-    } guard{&zs};
-
-    std::vector<unsigned char> ibuf(CHUNK), obuf(CHUNK);
-    bool started = false;  // some input read
-    bool ended = false;    // the last member is complete
-    bool padding = false;  // zero bytes after the last member
+    std::vector<char> buf(CHUNK);
     for (;;) {
-        if (zs.avail_in == 0) {
-            ssize_t n = in.read(ibuf.data(), ibuf.size());
-            if (n < 0) return sys_error("can't read file: ", file);
-            if (n == 0) break;
-            started = true;
-            zs.next_in = ibuf.data();
-            zs.avail_in = uInt(n);
+        ssize_t n = in.read(buf.data(), buf.size());
+        if (n < 0) return sys_error("can't read file: ", file);
+        if (n == 0) break;
+        if (!decoder.feed(buf.data(), size_t(n))) {
+            // An empty reason: the temporary file's write failed and said why.
+            return decoder.reason().empty() ? 1 : gzipFailed(file, decoder.reason().c_str());
         }
-        if (ended) {
-            // After a member: another member, or zero padding, or garbage.
-            if (!padding && zs.next_in[0] == 0x1f) {
-                inflateReset(&zs);
-                ended = false;
-            } else {
-                for (; zs.avail_in > 0; ++zs.next_in, --zs.avail_in) {
-                    if (zs.next_in[0] != 0) return gzipFailed(file, "trailing garbage after the compressed data");
-                }
-                padding = true;
-                continue;
-            }
-        }
-        zs.next_out = obuf.data();
-        zs.avail_out = uInt(obuf.size());
-        int ret = inflate(&zs, Z_NO_FLUSH);
-        size_t produced = obuf.size() - zs.avail_out;
-        if (produced && out.write(obuf.data(), produced)) return 1;
-        if (ret == Z_STREAM_END) {
-            ended = true;
-            continue;
-        }
-        if (ret == Z_OK) continue;
-        if (ret == Z_BUF_ERROR && zs.avail_in == 0) continue;  // needs more input
-        return gzipFailed(file, zs.msg ? zs.msg : zError(ret));
     }
-    if (!started) return gzipFailed(file, "the file is empty");
-    if (!ended) return gzipFailed(file, "unexpected end of file (truncated data)");
+    if (!decoder.anyInput()) return gzipFailed(file, "the file is empty");
+    if (decoder.endedInsideMember()) return gzipFailed(file, "unexpected end of file (truncated data)");
     return out.commit(file, st.st_mode);
 }
 

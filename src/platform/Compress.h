@@ -1,10 +1,14 @@
 // Compress: in-place decompression of a file.
 //
 // Kinds: Unix compress (1, through libarchive's "compress" read filter with
-// the "raw" format), gzip (4, through zlib; concatenated members are
-// decoded one after the other, as gzip does). H-compress (2) is refused
-// with "H-compress decompression is not supported"; compressing (the
-// compress flag 1) is not offered: nothing in the system compresses.
+// the "raw" format), gzip (4, through GzipDecoder: concatenated members are
+// decoded one after the other, as gzip does; zero bytes after the last
+// member are accepted, any other byte there fails with "trailing garbage
+// after the compressed data"; an empty file fails with "the file is
+// empty", one cut short with "unexpected end of file (truncated data)").
+// H-compress (2) is refused with "H-compress decompression is not
+// supported"; compressing (the compress flag 1) is not offered: nothing in
+// the system compresses.
 //
 // The file is decoded into a new temporary file in the same folder (made
 // with mkstemp, mode 0600, then given the original's permission bits), which

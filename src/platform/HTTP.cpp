@@ -4,9 +4,12 @@
 
 #include "CatVersion.h"
 #include "platform/ErrorRecord.h"
+#include "platform/FileDescriptor.h"
+#include "platform/GzipDecoder.h"
+#include "platform/HtmlText.h"
+#include "platform/HttpCredentials.h"
 
 #include <curl/curl.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cctype>
@@ -16,12 +19,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <istream>
-#include <map>
-#include <memory>
 #include <ostream>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 int HTTP::allowUrlExec_ = 0;
 
@@ -30,7 +30,6 @@ namespace {
 const long kConnectLimitMs = 10000;     // connect: 10 s
 const long kTransferLimitMs = 300000;   // whole transfer: 300 s by default
 const long kMaxRedirects = 10;
-const size_t kHtmlTextLimit = 512;      // html_error: characters kept
 const size_t kHtmlReadLimit = 1 << 20;  // html_error(stream): bytes read
 
 // ---------------------------------------------------------------- texts
@@ -121,72 +120,6 @@ bool parseRealm(const std::string& v, std::string& realm) {
     return false;
 }
 
-// ---------------------------------------------------------------- credentials
-
-struct Credential {
-    std::string user, password, realm, server;
-    bool anyRealm = true, anyServer = true;
-    ~Credential();
-};
-
-// Overwrites the characters before releasing them.
-void wipe(std::string& s) {
-    if (!s.empty()) {
-        volatile char* p = &s[0];
-        for (size_t i = 0; i < s.size(); ++i) p[i] = 0;
-    }
-    s.clear();
-    s.shrink_to_fit();
-}
-
-Credential::~Credential() { wipe(password); }
-
-struct AuthStore {
-    // Unique pointers: the strings are never moved or copied in memory.
-    std::vector<std::unique_ptr<Credential>> creds;
-    std::map<std::string, std::string> askedRealm;  // lower("host:port") -> realm
-    std::string lastUser;
-    bool hasUser = false;
-};
-
-AuthStore& auth() {
-    static AuthStore s;
-    return s;
-}
-
-bool serverMatches(const Credential& c, const std::string& host, const std::string& hostport) {
-    return iequals(c.server, host) || iequals(c.server, hostport);
-}
-
-// Credentials to send with the first request to host: those named for this
-// server (realm null, or the realm it asked for before), or those without a
-// server name when this server has asked before with a matching realm.
-const Credential* preemptive(const std::string& host, const std::string& hostport) {
-    AuthStore& a = auth();
-    auto it = a.askedRealm.find(lower(hostport));
-    const std::string* asked = it == a.askedRealm.end() ? nullptr : &it->second;
-    for (auto c = a.creds.rbegin(); c != a.creds.rend(); ++c) {
-        const Credential& k = **c;
-        bool realmOk = k.anyRealm || (asked && k.realm == *asked);
-        if (k.anyServer ? (asked && realmOk) : (serverMatches(k, host, hostport) && realmOk))
-            return &k;
-    }
-    return nullptr;
-}
-
-// Credentials for a server that just answered 401 (realm null when the
-// reply named none).
-const Credential* forChallenge(const std::string& host, const std::string& hostport,
-                               const std::string* realm) {
-    AuthStore& a = auth();
-    for (auto c = a.creds.rbegin(); c != a.creds.rend(); ++c) {
-        const Credential& k = **c;
-        bool realmOk = k.anyRealm || (realm && k.realm == *realm);
-        if (realmOk && (k.anyServer || serverMatches(k, host, hostport))) return &k;
-    }
-    return nullptr;
-}
-
 // ---------------------------------------------------------------- transfer
 
 void initCurlOnce() {
@@ -239,7 +172,7 @@ bool splitUrl(const std::string& url, std::string& host, std::string& hostport,
 }
 
 // One transfer: the headers of the current response and the body sink.
-struct Transfer {
+struct Transfer : GzipSink {
     std::string* body = nullptr;
     std::ostream* os = nullptr;
 
@@ -248,19 +181,11 @@ struct Transfer {
     bool hasType = false, hasEncoding = false, hasRealm = false;
     bool gzip = false;
 
-    z_stream z;
-    bool zActive = false, zAny = false, zDone = false, zTrailing = false;
+    GzipDecoder gunzip{*this};
+    bool decoding = false;  // gunzip has begun on this response's body
 
     size_t bytes = 0;
     std::string failure;  // our own reason to stop (write or gzip error)
-
-    Transfer() { std::memset(&z, 0, sizeof z); }
-    ~Transfer() { endInflate(); }
-
-    void endInflate() {
-        if (zActive) inflateEnd(&z);
-        zActive = zAny = zDone = zTrailing = false;
-    }
 
     // A status line starts a new response (redirects, 100 Continue, proxies).
     void newResponse() {
@@ -269,8 +194,7 @@ struct Transfer {
         contentType.clear();
         contentEncoding.clear();
         realm.clear();
-        hasType = hasEncoding = hasRealm = gzip = false;
-        endInflate();
+        hasType = hasEncoding = hasRealm = gzip = decoding = false;
     }
 
     bool ok() const { return status >= 200 && status <= 299; }
@@ -290,67 +214,25 @@ struct Transfer {
         return true;
     }
 
-    // One inflate call into out (size bytes): delivers what it produced
-    // (have bytes), notes the end of a member, and sets r to zlib's status.
-    // Returns false on bad data or a failed delivery.
-    bool inflateStep(char* out, size_t size, int& r, size_t& have) {
-        z.next_out = reinterpret_cast<Bytef*>(out);
-        z.avail_out = static_cast<uInt>(size);
-        r = inflate(&z, Z_NO_FLUSH);
-        if (r != Z_OK && r != Z_STREAM_END && r != Z_BUF_ERROR) {
-            failure = std::string("bad gzip data in the reply (") +
-                      (z.msg ? z.msg : "inflate failed") + ")";
-            return false;
-        }
-        have = size - z.avail_out;
-        if (!deliver(out, have)) return false;
-        if (r == Z_STREAM_END) zDone = true;
-        return true;
-    }
+    bool take(const char* d, size_t n) override { return deliver(d, n); }
 
+    // Decodes a piece of a gzip body and delivers what it gives.
     bool inflateChunk(const char* d, size_t n) {
-        if (zTrailing) return true;
-        if (!zActive) {
-            std::memset(&z, 0, sizeof z);
-            if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK) {
+        if (!decoding) {
+            if (!gunzip.begin()) {
                 failure = "can't start gzip decoding";
                 return false;
             }
-            zActive = true;
+            decoding = true;
         }
-        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(d));
-        z.avail_in = static_cast<uInt>(n);
-        zAny = zAny || n > 0;
-        char out[16384];
-        while (z.avail_in > 0) {
-            if (zDone) {
-                // After a complete member: another member, or trailing bytes
-                // that are ignored.
-                if (*z.next_in != 0x1f) {
-                    zTrailing = true;
-                    return true;
-                }
-                inflateReset(&z);
-                zDone = false;
-            }
-            int r;
-            size_t have;
-            if (!inflateStep(out, sizeof out, r, have)) return false;
-            if (r == Z_BUF_ERROR && have < sizeof out) break;
-        }
-        // Output left inside zlib when the last call filled the buffer.
-        while (!zDone) {
-            int r;
-            size_t have;
-            if (!inflateStep(out, sizeof out, r, have)) return false;
-            if (have == 0 || r == Z_BUF_ERROR) break;
-        }
-        return true;
+        if (gunzip.feed(d, n)) return true;
+        if (failure.empty()) failure = "bad gzip data in the reply (" + gunzip.reason() + ")";
+        return false;
     }
 
     // After the transfer: a gzip body must have ended.
     bool finish() {
-        if (ok() && gzip && zAny && !zDone && failure.empty()) {
+        if (ok() && decoding && gunzip.endedInsideMember() && failure.empty()) {
             failure = "the gzip data of the reply is truncated";
             return false;
         }
@@ -411,132 +293,6 @@ void progressDone(FILE* f, size_t bytes, const std::string& where) {
     if (!f) return;
     fprintf(f, "read %zu bytes from %s\n", bytes, where.c_str());
     fflush(f);
-}
-
-// ---------------------------------------------------------------- HTML text
-
-bool inlineTag(const std::string& name) {
-    static const char* const names[] = {"a",    "abbr", "b",     "big",  "cite", "code",
-                                        "em",   "font", "i",     "kbd",  "q",    "s",
-                                        "samp", "small", "span", "strike", "strong",
-                                        "sub",  "sup",  "tt",    "u",    "var"};
-    for (const char* n : names)
-        if (name == n) return true;
-    return false;
-}
-
-void appendUtf8(std::string& out, unsigned long cp) {
-    if (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
-// Decodes the entity at s[i] ('&'); on success appends its text (a blank
-// for white space) and advances i past the ';'.
-bool entity(const std::string& s, size_t& i, std::string& out) {
-    size_t semi = s.find(';', i + 1);
-    if (semi == std::string::npos || semi - i > 10 || semi == i + 1) return false;
-    std::string name = s.substr(i + 1, semi - i - 1);
-    unsigned long cp = 0;
-    if (name[0] == '#') {
-        bool hex = name.size() > 1 && (name[1] == 'x' || name[1] == 'X');
-        std::string digits = name.substr(hex ? 2 : 1);
-        if (digits.empty()) return false;
-        for (char c : digits)
-            if (!(hex ? std::isxdigit(static_cast<unsigned char>(c))
-                      : std::isdigit(static_cast<unsigned char>(c))))
-                return false;
-        cp = std::strtoul(digits.c_str(), nullptr, hex ? 16 : 10);
-    } else if (name == "amp") cp = '&';
-    else if (name == "lt") cp = '<';
-    else if (name == "gt") cp = '>';
-    else if (name == "quot") cp = '"';
-    else if (name == "apos") cp = '\'';
-    else if (name == "nbsp") cp = ' ';
-    else return false;
-    if (cp == ' ' || cp == '\t' || cp == '\n' || cp == '\r' || cp == 0xA0) out += ' ';
-    else appendUtf8(out, cp);
-    i = semi + 1;
-    return true;
-}
-
-// The text of an HTML page: tags, comments, scripts and styles removed
-// (block tags count as a blank, inline tags as nothing), entities decoded,
-// white space folded to single blanks and trimmed, cut to kHtmlTextLimit
-// characters with "..." when cut.
-std::string htmlText(const std::string& s) {
-    std::string raw;
-    size_t i = 0;
-    while (i < s.size()) {
-        char c = s[i];
-        if (c == '<' && s.compare(i, 4, "<!--") == 0) {
-            size_t e = s.find("-->", i + 4);
-            i = e == std::string::npos ? s.size() : e + 3;
-            raw += ' ';
-        } else if (c == '<' && i + 1 < s.size() &&
-                   (std::isalpha(static_cast<unsigned char>(s[i + 1])) || s[i + 1] == '/' ||
-                    s[i + 1] == '!' || s[i + 1] == '?')) {
-            size_t j = i + 1;
-            bool closing = s[j] == '/';
-            if (closing) ++j;
-            std::string name;
-            while (j < s.size() && std::isalnum(static_cast<unsigned char>(s[j])))
-                name += static_cast<char>(std::tolower(static_cast<unsigned char>(s[j++])));
-            char quote = 0;
-            while (j < s.size() && (quote || s[j] != '>')) {
-                if (quote && s[j] == quote) quote = 0;
-                else if (!quote && (s[j] == '"' || s[j] == '\'')) quote = s[j];
-                ++j;
-            }
-            i = j < s.size() ? j + 1 : s.size();
-            if (!closing && (name == "script" || name == "style")) {
-                std::string lowerRest = lower(s.substr(i));
-                size_t e = lowerRest.find("</" + name);
-                if (e == std::string::npos) {
-                    i = s.size();
-                } else {
-                    size_t gt = s.find('>', i + e);
-                    i = gt == std::string::npos ? s.size() : gt + 1;
-                }
-                raw += ' ';
-            } else if (!inlineTag(name)) {
-                raw += ' ';
-            }
-        } else if (c == '&' && entity(s, i, raw)) {
-            // decoded
-        } else {
-            unsigned char u = static_cast<unsigned char>(c);
-            raw += (u < 0x20 || u == 0x7F) ? ' ' : c;
-            ++i;
-        }
-    }
-    std::string text;
-    for (char c : raw) {
-        if (c == ' ' && (text.empty() || text.back() == ' ')) continue;
-        text += c;
-    }
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    if (text.size() > kHtmlTextLimit) {
-        size_t k = kHtmlTextLimit;
-        while (k > 0 && (static_cast<unsigned char>(text[k]) & 0xC0) == 0x80) --k;
-        text.resize(k);
-        while (!text.empty() && text.back() == ' ') text.pop_back();
-        text += "...";
-    }
-    return text;
 }
 
 }  // namespace
@@ -638,17 +394,11 @@ int HTTP::fetch(const char* url, std::string& body) {
 int HTTP::fetchFile(const char* url, const char* path, std::string& body) {
     std::string su = shown(url);
     progress(feedback_, "reading", path);
-    int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return sys_error("can't open file: ", su.c_str());
+    FileDescriptor fd(open(path, O_RDONLY | O_CLOEXEC));
+    if (!fd.valid()) return sys_error("can't open file: ", su.c_str());
     struct stat st;
-    if (fstat(fd, &st) != 0) {
-        int e = errno;
-        close(fd);
-        errno = e;
-        return sys_error("can't read file: ", su.c_str());
-    }
+    if (fstat(fd.get(), &st) != 0) return sys_error("can't read file: ", su.c_str());
     if (S_ISDIR(st.st_mode)) {
-        close(fd);
         errno = EISDIR;
         return sys_error("can't read file: ", su.c_str());
     }
@@ -657,21 +407,13 @@ int HTTP::fetchFile(const char* url, const char* path, std::string& body) {
     t.os = out_;
     char buf[65536];
     for (;;) {
-        ssize_t n = read(fd, buf, sizeof buf);
+        ssize_t n = read(fd.get(), buf, sizeof buf);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            int e = errno;
-            close(fd);
-            errno = e;
-            return sys_error("can't read file: ", su.c_str());
-        }
+        if (n < 0) return sys_error("can't read file: ", su.c_str());
         if (n == 0) break;
-        if (!t.deliver(buf, static_cast<size_t>(n))) {
-            close(fd);
+        if (!t.deliver(buf, static_cast<size_t>(n)))
             return error("can't write the reply for: ", su.c_str());
-        }
     }
-    close(fd);
     size_ = t.bytes;
     std::string p = path;
     size_t dot = p.rfind('.');
@@ -700,7 +442,8 @@ int HTTP::fetchCurl(const char* url, std::string& body) {
     struct curl_slist* headers = curl_slist_append(nullptr, "Accept-Encoding: gzip");
     char errbuf[CURL_ERROR_SIZE];
 
-    const Credential* cred = preemptive(host, hostport);
+    HttpCredentials& credentials = HttpCredentials::process();
+    const Credential* cred = credentials.preemptive(host, hostport);
     std::string target = url;
     std::string effective = url;
     std::string answered = hostport;  // "host:port" of the final reply
@@ -756,10 +499,10 @@ int HTTP::fetchCurl(const char* url, std::string& body) {
         answered = ehostport;
 
         if (rc != CURLE_OK || t.status != 401) break;
-        if (t.hasRealm) auth().askedRealm[lower(ehostport)] = t.realm;
+        if (t.hasRealm) credentials.askedFor(ehostport, t.realm);
         if (attempt > 0) break;
         const Credential* next =
-            forChallenge(hostname_, ehostport, t.hasRealm ? &t.realm : nullptr);
+            credentials.forChallenge(hostname_, ehostport, t.hasRealm ? &t.realm : nullptr);
         if (!next || (cred && next->user == cred->user && next->password == cred->password))
             break;
         cred = next;
@@ -848,35 +591,10 @@ int HTTP::html_error(std::istream& is) {
 
 int HTTP::authorize(const char* user, const char* password, const char* realm,
                     const char* server) {
-    AuthStore& a = auth();
-    std::unique_ptr<Credential> c(new Credential);
-    c->user = user ? user : "";
-    c->password = password ? password : "";
-    c->anyRealm = realm == nullptr;
-    c->realm = realm ? realm : "";
-    c->anyServer = server == nullptr || *server == '\0';
-    c->server = server ? server : "";
-    // Credentials for the same realm and server replace the older ones.
-    for (auto it = a.creds.begin(); it != a.creds.end();) {
-        const Credential& k = **it;
-        if (k.anyRealm == c->anyRealm && k.realm == c->realm && k.anyServer == c->anyServer &&
-            iequals(k.server, c->server))
-            it = a.creds.erase(it);
-        else
-            ++it;
-    }
-    a.creds.push_back(std::move(c));
-    a.lastUser = user ? user : "";
-    a.hasUser = true;
+    HttpCredentials::process().add(user, password, realm, server);
     return 0;
 }
 
-const char* HTTP::user() { return auth().hasUser ? auth().lastUser.c_str() : nullptr; }
+const char* HTTP::user() { return HttpCredentials::process().user(); }
 
-void HTTP::clear_authorization() {
-    AuthStore& a = auth();
-    a.creds.clear();  // each Credential wipes its password
-    a.askedRealm.clear();
-    a.lastUser.clear();
-    a.hasUser = false;
-}
+void HTTP::clear_authorization() { HttpCredentials::process().clear(); }

@@ -24,7 +24,12 @@
 //   "gzip" (any case); every other encoding ("x-gzip", "x-compress", ...) is
 //   passed on unchanged, since callers such as the image servers decompress
 //   those themselves. (libcurl's own decoder is not used: it would also
-//   decode "x-gzip" and fail on "x-compress".)
+//   decode "x-gzip" and fail on "x-compress".) Decoding is GzipDecoder's:
+//   concatenated members are decoded one after the other, zero bytes after
+//   the last member are accepted, anything else there is an error ("bad
+//   gzip data in the reply (trailing garbage after the compressed data) for:
+//   <url>"), as is data cut short ("the gzip data of the reply is truncated
+//   for: <url>"). An empty gzip body gives an empty body.
 // - Time limits: connect 10 s, whole transfer 300 s. The environment
 //   variable CAT_HTTP_TIMEOUT (seconds, a number above 0, decimals allowed)
 //   replaces the transfer limit; an empty value counts as unset; any other

@@ -229,9 +229,14 @@ TEST_F(CompressGzip, NotGzipIsLeftAsItWas) {
 TEST_F(CompressGzip, TrailingGarbageIsRefused) {
     const std::string file = path("garbage.gz");
     writeGzip(file, "data\n");
-    writeFile(file, readFile(file) + "garbage");
-    EXPECT_EQ(expectFailureLeavesFile(file, Compress::GZIP_COMPRESS),
-              "gzip decompression of " + file + " failed: trailing garbage after the compressed data");
+    const std::string member = readFile(file), zeros(16, '\0');
+    // After the padding nothing else may come, not even another member.
+    for (const std::string& tail : {std::string("garbage"), zeros + "x", zeros + member}) {
+        SCOPED_TRACE(tail.size());
+        writeFile(file, member + tail);
+        EXPECT_EQ(expectFailureLeavesFile(file, Compress::GZIP_COMPRESS),
+                  "gzip decompression of " + file + " failed: trailing garbage after the compressed data");
+    }
 }
 
 TEST_F(CompressUnix, LibarchiveWrittenInput) {

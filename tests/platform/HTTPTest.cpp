@@ -125,6 +125,9 @@ TEST_F(HTTPTest, RepliesGiveBodyTypeAndEncoding) {
         // gzip is decoded, and the encoding the server sent is still told
         {"/gzip/hello.txt", "hello\n", "text/plain", "gzip", 1},
         {"/gzip/lines.txt", "one\ntwo\nthree\n", "text/plain", "gzip", 3},
+        // a second member is decoded too; zero padding after the last is dropped
+        {"/gzipthen/again/hello.txt", "hello\nhello\n", "text/plain", "gzip", 2},
+        {"/gzipthen/zeros/hello.txt", "hello\n", "text/plain", "gzip", 1},
         // other encodings are passed on as they came (the callers decode them)
         {"/encoding/x-gzip/hello.txt.gz", readFile(kData + "/hello.txt.gz"),
          "application/x-gzip", "x-gzip", 0},
@@ -294,18 +297,30 @@ TEST_F(HTTPTest, ErrorRepliesNameTheUrl) {
     }
 }
 
+struct BadGzipCase {
+    const char* path;
+    const char* message;  // the URL follows
+};
+
 TEST_F(HTTPTest, BadGzipDataIsAnError) {
-    // Labelled gzip, but plain text.
-    HTTP http;
-    int nlines;
-    std::string u = url("/encoding/gzip/hello.txt");
-    EXPECT_EQ(http.get(u.c_str(), nlines), nullptr);
-    EXPECT_EQ(std::string(last_error()),
-              "bad gzip data in the reply (incorrect header check) for: " + u);
-    std::ostringstream os;
-    EXPECT_EQ(http.get(u.c_str(), os), 1);
-    EXPECT_EQ(std::string(last_error()),
-              "bad gzip data in the reply (incorrect header check) for: " + u);
+    const BadGzipCase cases[] = {
+        // labelled gzip, but plain text
+        {"/encoding/gzip/hello.txt", "bad gzip data in the reply (incorrect header check) for: "},
+        {"/gzipthen/garbage/hello.txt",
+         "bad gzip data in the reply (trailing garbage after the compressed data) for: "},
+        {"/gzipthen/cut/hello.txt", "the gzip data of the reply is truncated for: "},
+    };
+    for (const BadGzipCase& c : cases) {
+        SCOPED_TRACE(c.path);
+        HTTP http;
+        int nlines;
+        std::string u = url(c.path);
+        EXPECT_EQ(http.get(u.c_str(), nlines), nullptr);
+        EXPECT_EQ(std::string(last_error()), c.message + u);
+        std::ostringstream os;
+        EXPECT_EQ(http.get(u.c_str(), os), 1);
+        EXPECT_EQ(std::string(last_error()), c.message + u);
+    }
 }
 
 TEST_F(HTTPTest, MalformedHttpUrls) {
@@ -365,10 +380,12 @@ TEST_F(HTTPTest, UnknownHost) {
 }
 
 TEST_F(HTTPTest, TransferTimeOutFromEnvironment) {
-    TestServer slow;  // the delay keeps its one thread busy
+    // A server of its own keeps the pending reply away from the other tests;
+    // it quits at once when the test ends, reply or not.
+    TestServer slow;
     ASSERT_GT(slow.port(), 0);
     setenv("CAT_HTTP_TIMEOUT", "1", 1);
-    std::string u = slow.url("/delay/3/hello.txt");
+    std::string u = slow.url("/delay/60/hello.txt");
     HTTP http;
     int nlines;
     auto start = std::chrono::steady_clock::now();
@@ -376,8 +393,10 @@ TEST_F(HTTPTest, TransferTimeOutFromEnvironment) {
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::string msg = last_error();
     EXPECT_EQ(msg.rfind("timed out for: " + u + ": ", 0), 0u) << msg;
+    // The limit, not the server, ended the transfer: however busy the
+    // machine, well before the reply would come.
     EXPECT_GE(seconds, 0.9);
-    EXPECT_LT(seconds, 2.5);
+    EXPECT_LT(seconds, 20.0);
 }
 
 TEST_F(HTTPTest, TimeOutValues) {

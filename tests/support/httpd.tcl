@@ -7,7 +7,11 @@
 #   /auth/REALM/PATH     401 with Basic realm REALM unless the request carries
 #                        the -user/-password credentials; then PATH as below
 #   /gzip/PATH           PATH compressed with gzip, Content-Encoding: gzip
-#   /delay/SECONDS/PATH  PATH after a delay
+#   /gzipthen/WHAT/PATH  as /gzip/PATH, the gzip data followed by: a second
+#                        member (WHAT "again"), 16 zero bytes ("zeros"), or
+#                        the text WHAT; "cut" drops the data's last 4 bytes
+#   /delay/SECONDS/PATH  PATH after a delay; the server goes on serving
+#                        others (and quits) meanwhile
 #   /echo                the request line and headers as text/plain
 #   /drop                closes the connection without a reply
 #   /encoding/NAME/PATH  PATH with its bytes unchanged, Content-Encoding: NAME
@@ -56,7 +60,19 @@ proc contentType {path} {
     }
 }
 
-proc serveFile {sock path {extra {}} {encode 1} {typeSuffix {}}} {
+# body compressed with gzip, then what the /gzipthen route names.
+proc gzipped {body then} {
+    set gz [zlib gzip $body]
+    switch -- $then {
+        "" { return $gz }
+        again { return $gz[zlib gzip $body] }
+        zeros { return $gz[string repeat \0 16] }
+        cut { return [string range $gz 0 end-4] }
+        default { return $gz$then }
+    }
+}
+
+proc serveFile {sock path {extra {}} {encode 1} {typeSuffix {}} {gzipThen {}}} {
     global opt
     set file [file join $opt(-root) [string trimleft $path /]]
     if {[string match *..* $path] || ![file isfile $file]} {
@@ -69,8 +85,13 @@ proc serveFile {sock path {extra {}} {encode 1} {typeSuffix {}}} {
     set headers $extra
     set type [contentType $file]
     if {$type ne ""} { lappend headers Content-Type $type$typeSuffix }
-    if {$encode && [dict exists $extra Content-Encoding]} { set body [zlib gzip $body] }
+    if {$encode && [dict exists $extra Content-Encoding]} { set body [gzipped $body $gzipThen] }
     reply $sock 200 $headers $body
+}
+
+# serveFile from a timer, when the client may be gone.
+proc serveLater {sock path} {
+    if {[catch {serveFile $sock $path}]} { catch {close $sock} }
 }
 
 proc handle {sock method target headers} {
@@ -94,9 +115,13 @@ proc handle {sock method target headers} {
             }
         }
         gzip { serveFile $sock /[join [lrange $parts 1 end] /] {Content-Encoding gzip} }
+        gzipthen {
+            serveFile $sock /[join [lrange $parts 2 end] /] {Content-Encoding gzip} 1 {} \
+                [lindex $parts 1]
+        }
         delay {
-            after [expr {int([lindex $parts 1] * 1000)}]
-            serveFile $sock /[join [lrange $parts 2 end] /]
+            after [expr {int([lindex $parts 1] * 1000)}] \
+                [list serveLater $sock /[join [lrange $parts 2 end] /]]
         }
         echo {
             set body "$method $target\n"
