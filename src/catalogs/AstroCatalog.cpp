@@ -5,12 +5,9 @@
 #include <cfloat>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <memory>
 #include <sstream>
-#include <set>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "catalogs/AstroQuery.h"
@@ -19,6 +16,7 @@
 #include "config/CatalogInfo.h"
 #include "config/CatalogInfoEntry.h"
 #include "platform/ErrorRecord.h"
+#include "platform/TempFiles.h"
 
 namespace {
 
@@ -306,54 +304,6 @@ bool hasUrlScheme(const char* text) {
 
 }  // namespace
 
-// ---------------------------------------------------------------- files
-
-/*
- * createPrivateFile --
- *   Creates name (mode 0600) or, when it exists as a regular file of this
- *   user, empties it; never follows a symbolic link. Returns 0, or 1 after
- *   reporting a name that belongs to another user or cannot be created.
- */
-int createPrivateFile(const char* name) {
-    int fd = ::open(name, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-    if (fd < 0) return sys_error("can't create temporary file: ", name);
-    struct stat st;
-    int status = 0;
-    if (fstat(fd, &st) != 0) {
-        status = sys_error("can't examine temporary file: ", name);
-    } else if (st.st_uid != geteuid()) {
-        status = error("temporary file belongs to another user: ", name);
-    } else if (!S_ISREG(st.st_mode)) {
-        status = error("temporary file is not a regular file: ", name);
-    } else if (fchmod(fd, 0600) != 0 || ftruncate(fd, 0) != 0) {
-        status = sys_error("can't prepare temporary file: ", name);
-    }
-    close(fd);
-    return status;
-}
-
-namespace {
-
-// The temporary files made by newTempFile whose catalogs still exist. An
-// interpreter that exits keeps its objects, so these are removed at exit.
-std::set<std::string>& liveTempFiles() {
-    static std::set<std::string>* names = new std::set<std::string>;
-    return *names;
-}
-
-void removeLiveTempFiles() {
-    for (const std::string& name : liveTempFiles()) unlink(name.c_str());
-}
-
-// Records name as a temporary file to remove at exit.
-void keepTempFile(const std::string& name) {
-    static bool registered = false;
-    if (!registered) registered = atexit(removeLiveTempFiles) == 0;
-    liveTempFiles().insert(name);
-}
-
-}  // namespace
-
 AstroCatalog::AstroCatalog(CatalogInfoEntry* entry) : entry_(entry) {
     if (newTempFile() != 0) status_ = 1;
 }
@@ -367,10 +317,7 @@ AstroCatalog::~AstroCatalog() { tmpfile(nullptr); }
  */
 const char* AstroCatalog::tmpfile(const char* name) {
     char* copy = name ? strdup(name) : nullptr;
-    if (tmpfile_) {
-        unlink(tmpfile_);
-        liveTempFiles().erase(tmpfile_);
-    }
+    if (tmpfile_) removeTempFile(tmpfile_);
     free(tmpfile_);
     tmpfile_ = copy;
     return tmpfile_;
@@ -389,7 +336,7 @@ int AstroCatalog::newTempFile() {
     std::string name = "/tmp/cat" + std::to_string(getpid()) + std::to_string(count++) + ".fits";
     if (createPrivateFile(name.c_str()) != 0) return 1;
     tmpfile(name.c_str());
-    keepTempFile(name);
+    keepTempFile(name.c_str());
     return 0;
 }
 

@@ -144,8 +144,3 @@ private:
     // Runs q with this catalog's query; 0, or 1 when it failed.
     int runSearch(AstroQuery& q, const char* outFile, int* nrows, QueryResult& result);
 };
-
-// Creates (or reuses, when this user owns it) the file name for writing,
-// without following a symbolic link, with mode 0600; refuses a name that
-// belongs to another user or is not a regular file. 0, or 1 after reporting.
-int createPrivateFile(const char* name);
