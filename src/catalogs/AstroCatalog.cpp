@@ -2,16 +2,15 @@
 #include "catalogs/AstroCatalog.h"
 
 #include <cctype>
-#include <cfloat>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <unistd.h>
 
 #include "catalogs/AstroQuery.h"
 #include "catalogs/LocalCatalog.h"
+#include "catalogs/UrlTemplate.h"
 #include "catalogs/WorldOrImageCoords.h"
 #include "config/CatalogInfo.h"
 #include "config/CatalogInfoEntry.h"
@@ -38,225 +37,6 @@ const char* displayName(const CatalogInfoEntry* e) {
     if (e && e->longName()) return e->longName();
     if (e && e->shortName()) return e->shortName();
     return "catalog";
-}
-
-// ---------------------------------------------------------------- URLs
-
-/*
- * keptInUrl --
- *   Returns true for the bytes a substituted value may carry into a URL
- *   unchanged: letters, digits and the marks without a meaning in a query.
- */
-bool keptInUrl(unsigned char c) {
-    return std::isalnum(c) || (c != '\0' && std::strchr("-._~!$'()*:;@/", c) != nullptr);
-}
-
-/*
- * appendEncoded --
- *   Appends text to out, every byte that keptInUrl refuses written as "%XX".
- */
-void appendEncoded(std::string& out, const char* text) {
-    static const char hex[] = "0123456789ABCDEF";
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; p++) {
-        if (keptInUrl(*p)) {
-            out += static_cast<char>(*p);
-        } else {
-            out += '%';
-            out += hex[*p >> 4];
-            out += hex[*p & 0xF];
-        }
-    }
-}
-
-/*
- * appendNumber --
- *   Appends value in the stream's default form (six significant digits).
- */
-void appendNumber(std::string& out, double value) {
-    std::ostringstream os;
-    os << value;
-    out += os.str();
-}
-
-/*
- * appendList --
- *   Appends the n names, each percent-encoded, separated by ','. Null names
- *   write nothing.
- */
-void appendList(std::string& out, int n, char** names) {
-    for (int i = 0; names && i < n; i++) {
-        if (i > 0) out += ',';
-        if (names[i]) appendEncoded(out, names[i]);
-    }
-}
-
-/*
- * isNullValue --
- *   Returns true for the null value of a coordinate (infinity).
- */
-bool isNullValue(double v) { return !(v <= DBL_MAX); }
-
-// One template expansion under way: the query, the text so far and which
-// kinds of codes the template used.
-struct Expansion {
-    AstroQuery& q;
-    std::string out;
-    bool usedId = false;
-    bool usedWorld = false;
-    bool usedImage = false;
-};
-
-// Writes one code's text into an expansion.
-using CodeWriter = void (*)(Expansion&);
-
-struct TemplateCode {
-    const char* text;  // what follows the '%'
-    CodeWriter write;
-};
-
-void writePercent(Expansion& e) { e.out += '%'; }
-
-void writeId(Expansion& e) {
-    e.usedId = true;
-    if (e.q.id()) appendEncoded(e.out, e.q.id());
-}
-
-void writeRa(Expansion& e) {
-    e.usedWorld = true;
-    std::ostringstream os;
-    os << e.q.pos().ra();
-    e.out += os.str();
-}
-
-void writeDec(Expansion& e) {
-    e.usedWorld = true;
-    std::ostringstream os;
-    os << e.q.pos().dec();
-    e.out += os.str();
-}
-
-void writeX(Expansion& e) {
-    e.usedImage = true;
-    if (!isNullValue(e.q.pos().x())) appendNumber(e.out, e.q.pos().x());
-}
-
-void writeY(Expansion& e) {
-    e.usedImage = true;
-    if (!isNullValue(e.q.pos().y())) appendNumber(e.out, e.q.pos().y());
-}
-
-bool hasRadius(const AstroQuery& q) { return q.radius1() != 0.0 || q.radius2() != 0.0; }
-bool hasMag(const AstroQuery& q) { return q.mag1() != 0.0 || q.mag2() != 0.0; }
-bool hasBox(const AstroQuery& q) { return q.width() != 0.0 || q.height() != 0.0; }
-
-void writeR1(Expansion& e) {
-    if (hasRadius(e.q)) appendNumber(e.out, e.q.radius1());
-}
-void writeR2(Expansion& e) {
-    if (hasRadius(e.q)) appendNumber(e.out, e.q.radius2());
-}
-void writeM1(Expansion& e) {
-    if (hasMag(e.q)) appendNumber(e.out, e.q.mag1());
-}
-void writeM2(Expansion& e) {
-    if (hasMag(e.q)) appendNumber(e.out, e.q.mag2());
-}
-void writeW(Expansion& e) {
-    if (hasBox(e.q)) appendNumber(e.out, e.q.width());
-}
-void writeH(Expansion& e) {
-    if (hasBox(e.q)) appendNumber(e.out, e.q.height());
-}
-
-void writeN(Expansion& e) {
-    if (e.q.maxRows() != 0) e.out += std::to_string(static_cast<long long>(e.q.maxRows()) + 1);
-}
-
-void writeCols(Expansion& e) { appendList(e.out, e.q.numCols(), e.q.colNames()); }
-
-void writeSortOrder(Expansion& e) { e.out += e.q.sortOrder() < 0 ? "decreasing" : "increasing"; }
-
-void writeSort(Expansion& e) { appendList(e.out, e.q.numSortCols(), e.q.sortCols()); }
-
-// Conditions as col=min[,max] joined by '&'; a missing bounds array reads
-// as empty bounds (an open side).
-void writeCond(Expansion& e) {
-    const AstroQuery& q = e.q;
-    for (int i = 0; i < q.numSearchCols(); i++) {
-        const char* col = q.searchCols()[i];
-        const char* lower = q.minValues() ? q.minValues()[i] : "";
-        const char* upper = q.maxValues() ? q.maxValues()[i] : "";
-        if (i > 0) e.out += '&';
-        appendEncoded(e.out, col ? col : "");
-        e.out += '=';
-        appendEncoded(e.out, lower ? lower : "");
-        if (upper && *upper && std::strcmp(lower ? lower : "", upper) != 0) {
-            e.out += ',';
-            appendEncoded(e.out, upper);
-        }
-    }
-}
-
-void writeMimeType(Expansion& e) { e.out += "application/x-fits"; }
-
-// The codes in matching order: the first whose text begins the rest of the
-// template wins.
-const TemplateCode TEMPLATE_CODES[] = {
-    {"%", writePercent},   {"id", writeId},     {"ra", writeRa},
-    {"dec", writeDec},     {"x", writeX},       {"y", writeY},
-    {"r1", writeR1},       {"r2", writeR2},     {"m1", writeM1},
-    {"m2", writeM2},       {"n", writeN},       {"w", writeW},
-    {"h", writeH},         {"cols", writeCols}, {"sortorder", writeSortOrder},
-    {"sort", writeSort},   {"cond", writeCond}, {"mime-type", writeMimeType},
-};
-
-/*
- * matchCode --
- *   Returns the template code that text (what follows a '%') begins with,
- *   or null when none does.
- */
-const TemplateCode* matchCode(const char* text) {
-    for (const TemplateCode& code : TEMPLATE_CODES)
-        if (std::strncmp(text, code.text, std::strlen(code.text)) == 0) return &code;
-    return nullptr;
-}
-
-/*
- * expandTemplate --
- *   Copies urlTemplate into e.out, replacing the codes; a '%' that begins
- *   no code is dropped. Sets the used-code flags of e.
- */
-void expandTemplate(Expansion& e, const char* urlTemplate) {
-    const char* p = urlTemplate;
-    while (*p) {
-        if (*p != '%') {
-            e.out += *p++;
-            continue;
-        }
-        p++;
-        if (const TemplateCode* code = matchCode(p)) {
-            code->write(e);
-            p += std::strlen(code->text);
-        }
-    }
-}
-
-/*
- * checkExpressible --
- *   Returns 0 when the template's codes can express q, else 1 after
- *   reporting which kind of search the catalog does not support.
- */
-int checkExpressible(const Expansion& e, const AstroQuery& q, const char* name) {
-    if (q.id() && *q.id()) {
-        if (!e.usedId) return fmt_error("%s does not suppport search by id", name);
-        return 0;
-    }
-    if (q.pos().isNull()) return 0;
-    if (q.pos().isWcs() && !e.usedWorld)
-        return fmt_error("%s does not suppport search by World Coordinates", name);
-    if (!q.pos().isWcs() && !e.usedImage)
-        return fmt_error("%s does not suppport search by image coordinates", name);
-    return 0;
 }
 
 // ---------------------------------------------------------------- replies
@@ -402,13 +182,13 @@ int AstroCatalog::genHttpQuery(char* buf, int bufSize, AstroQuery& q, const char
     const char* shortName = entry_->shortName();
     if (shortName && std::strncmp(shortName, "gsc", 3) == 0 && q.mag1() == 0.0 && q.mag2() == 0.0)
         q.mag(0.0, 15.0);
-    Expansion e{q, std::string()};
-    expandTemplate(e, urlTemplate ? urlTemplate : "");
-    if (checkExpressible(e, q, displayName(entry_)) != 0) return 1;
-    if (bufSize <= 0 || e.out.size() > static_cast<size_t>(bufSize) - 1)
+    UrlExpansion e = expandUrlTemplate(urlTemplate, q);
+    if (const char* search = unexpressedSearch(e, q))
+        return fmt_error("%s does not suppport search by %s", displayName(entry_), search);
+    if (bufSize <= 0 || e.url.size() > static_cast<size_t>(bufSize) - 1)
         return fmt_error("query URL for %s is longer than %d bytes", displayName(entry_),
                          bufSize > 0 ? bufSize - 1 : 0);
-    std::memcpy(buf, e.out.c_str(), e.out.size() + 1);
+    std::memcpy(buf, e.url.c_str(), e.url.size() + 1);
     return 0;
 }
 

@@ -4,19 +4,8 @@
 // A catalog is made from a configuration entry of the catalog directory and
 // points to it without owning it; every entry accessor reads the entry at the
 // time of the call. A query expands the entry's URL template (url, then
-// backup1, backup2), fetches the reply and parses it into a QueryResult.
-//
-// URL template codes, matched in this order after a '%' (the first match
-// wins; text after the matched characters is copied as it is):
-//   %%  one '%'             %id  the id               %ra %dec  the position
-//   %x %y  image position   %r1 %r2  radii            %m1 %m2  magnitudes
-//   %n  row limit + 1       %w %h  box size           %cols  wanted columns
-//   %sortorder  increasing/decreasing                 %sort  sort columns
-//   %cond  col=min[,max]&...                          %mime-type
-// Any other character after '%' is copied without the '%'. The texts that a
-// query supplies (the id, column names, condition bounds) are percent-encoded;
-// positions and numbers are written as they are, numbers in general notation
-// with six significant digits.
+// backup1, backup2; see UrlTemplate.h), fetches the reply and parses it into
+// a QueryResult.
 //
 // Failures are reported once through the error record; query operations
 // return -1 (query) or 1 (the others).
