@@ -9,10 +9,8 @@
 #include <unistd.h>
 
 #include "catalogs/AstroQuery.h"
-#include "catalogs/LocalCatalog.h"
 #include "catalogs/UrlTemplate.h"
 #include "catalogs/WorldOrImageCoords.h"
-#include "config/CatalogInfo.h"
 #include "config/CatalogInfoEntry.h"
 #include "platform/ErrorRecord.h"
 #include "platform/TempFiles.h"
@@ -143,29 +141,6 @@ int AstroCatalog::isLocalNameServer(const CatalogInfoEntry* e) {
 int AstroCatalog::wrongServType(const CatalogInfoEntry* e) {
     const char* t = e ? e->servType() : nullptr;
     return error("This operation is not allowed for catalogs of type ", t ? t : "");
-}
-
-/*
- * AstroCatalog::open --
- *   Returns a new catalog (owned by the caller) for the directory entry or
- *   file called name: a LocalCatalog for local catalogs and local name
- *   servers, else an AstroCatalog. Null after reporting.
- */
-AstroCatalog* AstroCatalog::open(const char* name) {
-    CatalogInfoEntry* e = CatalogInfo::lookup(name);
-    if (!e) return nullptr;
-    std::unique_ptr<AstroCatalog> cat;
-    if (isLocalCatalog(e) || isLocalNameServer(e)) {
-        cat.reset(new LocalCatalog(e));
-    } else if (isCatalog(e) || isImageServer(e)) {
-        cat.reset(new AstroCatalog(e));
-    } else {
-        fmt_error("'%s' is of type '%s', not a catalog, archive or image server", name,
-                  e->servType() ? e->servType() : "");
-        return nullptr;
-    }
-    if (cat->status() != 0) return nullptr;
-    return cat.release();
 }
 
 // ---------------------------------------------------------------- queries

@@ -30,7 +30,8 @@ public:
     AstroCatalog(const AstroCatalog&) = delete;
     AstroCatalog& operator=(const AstroCatalog&) = delete;
 
-    // The catalog for name (owned by the caller), or null after reporting.
+    // The catalog for name (owned by the caller), or null after reporting;
+    // see CatalogFactory.h.
     static AstroCatalog* open(const char* name);
 
     // Kinds of entries: 1 or 0.
