@@ -9,7 +9,7 @@
 #include <string>
 
 #include "catalogs/AstroCatalog.h"
-#include "catalogs/LocalCatalog.h"
+#include "catalogs/CatalogFactory.h"
 #include "config/CatalogInfo.h"
 #include "config/CatalogInfoEntry.h"
 #include "platform/ErrorRecord.h"
@@ -84,10 +84,7 @@ int TclAstroCat::openCmd(int argc, const char* argv[]) {
         CatalogInfoEntry* e = CatalogInfo::lookup(dir, argv[0]);
         if (!e)
             return fmt_error("catalog entry for '%s' not found under '%s': ", argv[0], argv[1]);
-        if (AstroCatalog::isLocalCatalog(e))
-            cat_ = new LocalCatalog(e);
-        else
-            cat_ = new AstroCatalog(e);
+        cat_ = makeCatalog(e);
         if (cat_->status() != 0) return TCL_ERROR;
     }
     if (feedback_) cat_->feedback(feedback_);
