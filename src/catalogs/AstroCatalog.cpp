@@ -2,23 +2,18 @@
 #include "catalogs/AstroCatalog.h"
 
 #include <cctype>
-#include <cfloat>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <memory>
-#include <sstream>
-#include <set>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "catalogs/AstroQuery.h"
-#include "catalogs/LocalCatalog.h"
+#include "catalogs/UrlTemplate.h"
 #include "catalogs/WorldOrImageCoords.h"
-#include "config/CatalogInfo.h"
 #include "config/CatalogInfoEntry.h"
 #include "platform/ErrorRecord.h"
+#include "platform/TempFiles.h"
 #include "platform/Text.h"
 
 namespace {
@@ -35,225 +30,6 @@ const char* displayName(const CatalogInfoEntry* e) {
     if (e && e->longName()) return e->longName();
     if (e && e->shortName()) return e->shortName();
     return "catalog";
-}
-
-// ---------------------------------------------------------------- URLs
-
-/*
- * keptInUrl --
- *   Returns true for the bytes a substituted value may carry into a URL
- *   unchanged: letters, digits and the marks without a meaning in a query.
- */
-bool keptInUrl(unsigned char c) {
-    return std::isalnum(c) || (c != '\0' && std::strchr("-._~!$'()*:;@/", c) != nullptr);
-}
-
-/*
- * appendEncoded --
- *   Appends text to out, every byte that keptInUrl refuses written as "%XX".
- */
-void appendEncoded(std::string& out, const char* text) {
-    static const char hex[] = "0123456789ABCDEF";
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; p++) {
-        if (keptInUrl(*p)) {
-            out += static_cast<char>(*p);
-        } else {
-            out += '%';
-            out += hex[*p >> 4];
-            out += hex[*p & 0xF];
-        }
-    }
-}
-
-/*
- * appendNumber --
- *   Appends value in the stream's default form (six significant digits).
- */
-void appendNumber(std::string& out, double value) {
-    std::ostringstream os;
-    os << value;
-    out += os.str();
-}
-
-/*
- * appendList --
- *   Appends the n names, each percent-encoded, separated by ','. Null names
- *   write nothing.
- */
-void appendList(std::string& out, int n, char** names) {
-    for (int i = 0; names && i < n; i++) {
-        if (i > 0) out += ',';
-        if (names[i]) appendEncoded(out, names[i]);
-    }
-}
-
-/*
- * isNullValue --
- *   Returns true for the null value of a coordinate (infinity).
- */
-bool isNullValue(double v) { return !(v <= DBL_MAX); }
-
-// One template expansion under way: the query, the text so far and which
-// kinds of codes the template used.
-struct Expansion {
-    AstroQuery& q;
-    std::string out;
-    bool usedId = false;
-    bool usedWorld = false;
-    bool usedImage = false;
-};
-
-// Writes one code's text into an expansion.
-using CodeWriter = void (*)(Expansion&);
-
-struct TemplateCode {
-    const char* text;  // what follows the '%'
-    CodeWriter write;
-};
-
-void writePercent(Expansion& e) { e.out += '%'; }
-
-void writeId(Expansion& e) {
-    e.usedId = true;
-    if (e.q.id()) appendEncoded(e.out, e.q.id());
-}
-
-void writeRa(Expansion& e) {
-    e.usedWorld = true;
-    std::ostringstream os;
-    os << e.q.pos().ra();
-    e.out += os.str();
-}
-
-void writeDec(Expansion& e) {
-    e.usedWorld = true;
-    std::ostringstream os;
-    os << e.q.pos().dec();
-    e.out += os.str();
-}
-
-void writeX(Expansion& e) {
-    e.usedImage = true;
-    if (!isNullValue(e.q.pos().x())) appendNumber(e.out, e.q.pos().x());
-}
-
-void writeY(Expansion& e) {
-    e.usedImage = true;
-    if (!isNullValue(e.q.pos().y())) appendNumber(e.out, e.q.pos().y());
-}
-
-bool hasRadius(const AstroQuery& q) { return q.radius1() != 0.0 || q.radius2() != 0.0; }
-bool hasMag(const AstroQuery& q) { return q.mag1() != 0.0 || q.mag2() != 0.0; }
-bool hasBox(const AstroQuery& q) { return q.width() != 0.0 || q.height() != 0.0; }
-
-void writeR1(Expansion& e) {
-    if (hasRadius(e.q)) appendNumber(e.out, e.q.radius1());
-}
-void writeR2(Expansion& e) {
-    if (hasRadius(e.q)) appendNumber(e.out, e.q.radius2());
-}
-void writeM1(Expansion& e) {
-    if (hasMag(e.q)) appendNumber(e.out, e.q.mag1());
-}
-void writeM2(Expansion& e) {
-    if (hasMag(e.q)) appendNumber(e.out, e.q.mag2());
-}
-void writeW(Expansion& e) {
-    if (hasBox(e.q)) appendNumber(e.out, e.q.width());
-}
-void writeH(Expansion& e) {
-    if (hasBox(e.q)) appendNumber(e.out, e.q.height());
-}
-
-void writeN(Expansion& e) {
-    if (e.q.maxRows() != 0) e.out += std::to_string(static_cast<long long>(e.q.maxRows()) + 1);
-}
-
-void writeCols(Expansion& e) { appendList(e.out, e.q.numCols(), e.q.colNames()); }
-
-void writeSortOrder(Expansion& e) { e.out += e.q.sortOrder() < 0 ? "decreasing" : "increasing"; }
-
-void writeSort(Expansion& e) { appendList(e.out, e.q.numSortCols(), e.q.sortCols()); }
-
-// Conditions as col=min[,max] joined by '&'; a missing bounds array reads
-// as empty bounds (an open side).
-void writeCond(Expansion& e) {
-    const AstroQuery& q = e.q;
-    for (int i = 0; i < q.numSearchCols(); i++) {
-        const char* col = q.searchCols()[i];
-        const char* lower = q.minValues() ? q.minValues()[i] : "";
-        const char* upper = q.maxValues() ? q.maxValues()[i] : "";
-        if (i > 0) e.out += '&';
-        appendEncoded(e.out, col ? col : "");
-        e.out += '=';
-        appendEncoded(e.out, lower ? lower : "");
-        if (upper && *upper && std::strcmp(lower ? lower : "", upper) != 0) {
-            e.out += ',';
-            appendEncoded(e.out, upper);
-        }
-    }
-}
-
-void writeMimeType(Expansion& e) { e.out += "application/x-fits"; }
-
-// The codes in matching order: the first whose text begins the rest of the
-// template wins.
-const TemplateCode TEMPLATE_CODES[] = {
-    {"%", writePercent},   {"id", writeId},     {"ra", writeRa},
-    {"dec", writeDec},     {"x", writeX},       {"y", writeY},
-    {"r1", writeR1},       {"r2", writeR2},     {"m1", writeM1},
-    {"m2", writeM2},       {"n", writeN},       {"w", writeW},
-    {"h", writeH},         {"cols", writeCols}, {"sortorder", writeSortOrder},
-    {"sort", writeSort},   {"cond", writeCond}, {"mime-type", writeMimeType},
-};
-
-/*
- * matchCode --
- *   Returns the template code that text (what follows a '%') begins with,
- *   or null when none does.
- */
-const TemplateCode* matchCode(const char* text) {
-    for (const TemplateCode& code : TEMPLATE_CODES)
-        if (std::strncmp(text, code.text, std::strlen(code.text)) == 0) return &code;
-    return nullptr;
-}
-
-/*
- * expandTemplate --
- *   Copies urlTemplate into e.out, replacing the codes; a '%' that begins
- *   no code is dropped. Sets the used-code flags of e.
- */
-void expandTemplate(Expansion& e, const char* urlTemplate) {
-    const char* p = urlTemplate;
-    while (*p) {
-        if (*p != '%') {
-            e.out += *p++;
-            continue;
-        }
-        p++;
-        if (const TemplateCode* code = matchCode(p)) {
-            code->write(e);
-            p += std::strlen(code->text);
-        }
-    }
-}
-
-/*
- * checkExpressible --
- *   Returns 0 when the template's codes can express q, else 1 after
- *   reporting which kind of search the catalog does not support.
- */
-int checkExpressible(const Expansion& e, const AstroQuery& q, const char* name) {
-    if (q.id() && *q.id()) {
-        if (!e.usedId) return fmt_error("%s does not suppport search by id", name);
-        return 0;
-    }
-    if (q.pos().isNull()) return 0;
-    if (q.pos().isWcs() && !e.usedWorld)
-        return fmt_error("%s does not suppport search by World Coordinates", name);
-    if (!q.pos().isWcs() && !e.usedImage)
-        return fmt_error("%s does not suppport search by image coordinates", name);
-    return 0;
 }
 
 // ---------------------------------------------------------------- replies
@@ -301,54 +77,6 @@ bool hasUrlScheme(const char* text) {
 
 }  // namespace
 
-// ---------------------------------------------------------------- files
-
-/*
- * createPrivateFile --
- *   Creates name (mode 0600) or, when it exists as a regular file of this
- *   user, empties it; never follows a symbolic link. Returns 0, or 1 after
- *   reporting a name that belongs to another user or cannot be created.
- */
-int createPrivateFile(const char* name) {
-    int fd = ::open(name, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-    if (fd < 0) return sys_error("can't create temporary file: ", name);
-    struct stat st;
-    int status = 0;
-    if (fstat(fd, &st) != 0) {
-        status = sys_error("can't examine temporary file: ", name);
-    } else if (st.st_uid != geteuid()) {
-        status = error("temporary file belongs to another user: ", name);
-    } else if (!S_ISREG(st.st_mode)) {
-        status = error("temporary file is not a regular file: ", name);
-    } else if (fchmod(fd, 0600) != 0 || ftruncate(fd, 0) != 0) {
-        status = sys_error("can't prepare temporary file: ", name);
-    }
-    close(fd);
-    return status;
-}
-
-namespace {
-
-// The temporary files made by newTempFile whose catalogs still exist. An
-// interpreter that exits keeps its objects, so these are removed at exit.
-std::set<std::string>& liveTempFiles() {
-    static std::set<std::string>* names = new std::set<std::string>;
-    return *names;
-}
-
-void removeLiveTempFiles() {
-    for (const std::string& name : liveTempFiles()) unlink(name.c_str());
-}
-
-// Records name as a temporary file to remove at exit.
-void keepTempFile(const std::string& name) {
-    static bool registered = false;
-    if (!registered) registered = atexit(removeLiveTempFiles) == 0;
-    liveTempFiles().insert(name);
-}
-
-}  // namespace
-
 AstroCatalog::AstroCatalog(CatalogInfoEntry* entry) : entry_(entry) {
     if (newTempFile() != 0) status_ = 1;
 }
@@ -362,10 +90,7 @@ AstroCatalog::~AstroCatalog() { tmpfile(nullptr); }
  */
 const char* AstroCatalog::tmpfile(const char* name) {
     char* copy = name ? strdup(name) : nullptr;
-    if (tmpfile_) {
-        unlink(tmpfile_);
-        liveTempFiles().erase(tmpfile_);
-    }
+    if (tmpfile_) removeTempFile(tmpfile_);
     free(tmpfile_);
     tmpfile_ = copy;
     return tmpfile_;
@@ -384,7 +109,7 @@ int AstroCatalog::newTempFile() {
     std::string name = "/tmp/cat" + std::to_string(getpid()) + std::to_string(count++) + ".fits";
     if (createPrivateFile(name.c_str()) != 0) return 1;
     tmpfile(name.c_str());
-    keepTempFile(name);
+    keepTempFile(name.c_str());
     return 0;
 }
 
@@ -413,29 +138,6 @@ int AstroCatalog::wrongServType(const CatalogInfoEntry* e) {
     return error("This operation is not allowed for catalogs of type ", t ? t : "");
 }
 
-/*
- * AstroCatalog::open --
- *   Returns a new catalog (owned by the caller) for the directory entry or
- *   file called name: a LocalCatalog for local catalogs and local name
- *   servers, else an AstroCatalog. Null after reporting.
- */
-AstroCatalog* AstroCatalog::open(const char* name) {
-    CatalogInfoEntry* e = CatalogInfo::lookup(name);
-    if (!e) return nullptr;
-    std::unique_ptr<AstroCatalog> cat;
-    if (isLocalCatalog(e) || isLocalNameServer(e)) {
-        cat.reset(new LocalCatalog(e));
-    } else if (isCatalog(e) || isImageServer(e)) {
-        cat.reset(new AstroCatalog(e));
-    } else {
-        fmt_error("'%s' is of type '%s', not a catalog, archive or image server", name,
-                  e->servType() ? e->servType() : "");
-        return nullptr;
-    }
-    if (cat->status() != 0) return nullptr;
-    return cat.release();
-}
-
 // ---------------------------------------------------------------- queries
 
 /*
@@ -450,13 +152,13 @@ int AstroCatalog::genHttpQuery(char* buf, int bufSize, AstroQuery& q, const char
     const char* shortName = entry_->shortName();
     if (shortName && std::strncmp(shortName, "gsc", 3) == 0 && q.mag1() == 0.0 && q.mag2() == 0.0)
         q.mag(0.0, 15.0);
-    Expansion e{q, std::string()};
-    expandTemplate(e, urlTemplate ? urlTemplate : "");
-    if (checkExpressible(e, q, displayName(entry_)) != 0) return 1;
-    if (bufSize <= 0 || e.out.size() > static_cast<size_t>(bufSize) - 1)
+    UrlExpansion e = expandUrlTemplate(urlTemplate, q);
+    if (const char* search = unexpressedSearch(e, q))
+        return fmt_error("%s does not suppport search by %s", displayName(entry_), search);
+    if (bufSize <= 0 || e.url.size() > static_cast<size_t>(bufSize) - 1)
         return fmt_error("query URL for %s is longer than %d bytes", displayName(entry_),
                          bufSize > 0 ? bufSize - 1 : 0);
-    std::memcpy(buf, e.out.c_str(), e.out.size() + 1);
+    std::memcpy(buf, e.url.c_str(), e.url.size() + 1);
     return 0;
 }
 

@@ -4,19 +4,8 @@
 // A catalog is made from a configuration entry of the catalog directory and
 // points to it without owning it; every entry accessor reads the entry at the
 // time of the call. A query expands the entry's URL template (url, then
-// backup1, backup2), fetches the reply and parses it into a QueryResult.
-//
-// URL template codes, matched in this order after a '%' (the first match
-// wins; text after the matched characters is copied as it is):
-//   %%  one '%'             %id  the id               %ra %dec  the position
-//   %x %y  image position   %r1 %r2  radii            %m1 %m2  magnitudes
-//   %n  row limit + 1       %w %h  box size           %cols  wanted columns
-//   %sortorder  increasing/decreasing                 %sort  sort columns
-//   %cond  col=min[,max]&...                          %mime-type
-// Any other character after '%' is copied without the '%'. The texts that a
-// query supplies (the id, column names, condition bounds) are percent-encoded;
-// positions and numbers are written as they are, numbers in general notation
-// with six significant digits.
+// backup1, backup2; see UrlTemplate.h), fetches the reply and parses it into
+// a QueryResult.
 //
 // Failures are reported once through the error record; query operations
 // return -1 (query) or 1 (the others).
@@ -41,7 +30,8 @@ public:
     AstroCatalog(const AstroCatalog&) = delete;
     AstroCatalog& operator=(const AstroCatalog&) = delete;
 
-    // The catalog for name (owned by the caller), or null after reporting.
+    // The catalog for name (owned by the caller), or null after reporting;
+    // see CatalogFactory.h.
     static AstroCatalog* open(const char* name);
 
     // Kinds of entries: 1 or 0.
@@ -144,8 +134,3 @@ private:
     // Runs q with this catalog's query; 0, or 1 when it failed.
     int runSearch(AstroQuery& q, const char* outFile, int* nrows, QueryResult& result);
 };
-
-// Creates (or reuses, when this user owns it) the file name for writing,
-// without following a symbolic link, with mode 0600; refuses a name that
-// belongs to another user or is not a regular file. 0, or 1 after reporting.
-int createPrivateFile(const char* name);

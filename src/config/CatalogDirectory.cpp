@@ -5,10 +5,8 @@
 // $CATLIB_CONFIG, $NEVALO_CONFIG, the default server's configuration URL, or
 // the built-in text. Directory entries get children when their own
 // configuration is loaded.
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -20,6 +18,7 @@
 #include "config/CatalogInfoEntry.h"
 #include "platform/ErrorRecord.h"
 #include "platform/HTTP.h"
+#include "platform/InputFile.h"
 #include "platform/StringArray.h"
 #include "platform/Text.h"
 
@@ -162,26 +161,6 @@ bool unlinkEntry(CatalogInfoEntry* entry, CatalogInfoEntry* directory) {
         if (child->link() && unlinkEntry(entry, child)) return true;
     }
     return false;
-}
-
-/*
- * openCatalogFile --
- *   Opens a local catalog file for reading. Returns 0, or 1 after reporting
- *   "can't open file: <path>: <reason>" (a directory is refused too).
- */
-int openCatalogFile(const char* path, std::ifstream& in) {
-    struct stat st;
-    if (stat(path, &st) == 0 && S_ISDIR(st.st_mode)) {
-        errno = EISDIR;
-        return sys_error("can't open file: ", path);
-    }
-    errno = 0;
-    in.open(path);
-    if (!in) {
-        if (errno == 0) errno = EACCES;
-        return sys_error("can't open file: ", path);
-    }
-    return 0;
 }
 
 }  // namespace
@@ -346,7 +325,7 @@ CatalogInfoEntry* CatalogInfo::lookupFile(const char* path) {
         return nullptr;
     }
     std::ifstream in;
-    if (openCatalogFile(path, in) != 0) return nullptr;
+    if (openForReading(path, in) != 0) return nullptr;
     CatalogInfoEntry* entry = new CatalogInfoEntry;
     updateConfigEntry(in, entry);
     entry->servType("local");

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/ErrorRecord.h"
+#include "platform/InputFile.h"
 #include "platform/StringArray.h"
 #include "tables/CellNumber.h"
 
@@ -406,19 +407,9 @@ int TabTable::printRow(std::ostream& out, int row) const {
     return 0;
 }
 
-// Opens fileName for reading. Returns 0, or 1 after reporting "can't open
-// file: <name>: <reason>".
+// Opens fileName (null reads as "") for reading; see platform/InputFile.h.
 int TabTable::openForReading(const char* fileName, std::ifstream& in) {
-    if (!fileName) fileName = "";
-    struct stat info;
-    if (stat(fileName, &info) != 0) return sys_error("can't open file: ", fileName);
-    if (S_ISDIR(info.st_mode)) {
-        errno = EISDIR;
-        return sys_error("can't open file: ", fileName);
-    }
-    in.open(fileName, std::ios::in | std::ios::binary);
-    if (!in) return sys_error("can't open file: ", fileName);
-    return 0;
+    return ::openForReading(fileName ? fileName : "", in);
 }
 
 // Gathers the lines of in, each with a newline, up to and including the

@@ -1,9 +1,6 @@
 // TclAstroCat: the catalog directory subcommands (open, load, the entry
 // values and "entry") and the conversion between configuration values and
 // Tcl lists of {keyword value} pairs.
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -12,10 +9,11 @@
 #include <string>
 
 #include "catalogs/AstroCatalog.h"
-#include "catalogs/LocalCatalog.h"
+#include "catalogs/CatalogFactory.h"
 #include "config/CatalogInfo.h"
 #include "config/CatalogInfoEntry.h"
 #include "platform/ErrorRecord.h"
+#include "platform/InputFile.h"
 #include "platform/StringArray.h"
 #include "tcl/TclAstroCat.h"
 #include "tcl/TclList.h"
@@ -40,23 +38,6 @@ int checkConfigLine(const char* keyword, const char* value) {
         return fmt_error("astrocat: config value of %s must be one line not ending in "
                          "a backslash: %s",
                          keyword, value);
-    return 0;
-}
-
-/*
- * openConfigFile --
- *   Opens the configuration file name for reading into in. Returns 0, or 1
- *   after reporting "can't open file: <name>: <reason>" (a directory counts
- *   as unreadable).
- */
-int openConfigFile(const char* name, std::ifstream& in) {
-    struct stat st;
-    if (stat(name, &st) == 0 && S_ISDIR(st.st_mode)) {
-        errno = EISDIR;
-        return sys_error("can't open file: ", name);
-    }
-    in.open(name);
-    if (!in) return sys_error("can't open file: ", name);
     return 0;
 }
 
@@ -103,10 +84,7 @@ int TclAstroCat::openCmd(int argc, const char* argv[]) {
         CatalogInfoEntry* e = CatalogInfo::lookup(dir, argv[0]);
         if (!e)
             return fmt_error("catalog entry for '%s' not found under '%s': ", argv[0], argv[1]);
-        if (AstroCatalog::isLocalCatalog(e))
-            cat_ = new LocalCatalog(e);
-        else
-            cat_ = new AstroCatalog(e);
+        cat_ = makeCatalog(e);
         if (cat_->status() != 0) return TCL_ERROR;
     }
     if (feedback_) cat_->feedback(feedback_);
@@ -123,7 +101,7 @@ int TclAstroCat::openCmd(int argc, const char* argv[]) {
 int TclAstroCat::loadCmd(int argc, const char* argv[]) {
     const char* file = argv[0];
     std::ifstream in;
-    if (openConfigFile(file, in) != 0) return TCL_ERROR;
+    if (openForReading(file, in) != 0) return TCL_ERROR;
     CatalogInfoEntry* entries = CatalogInfo::load(in, file);
     if (!entries) return TCL_ERROR;
     CatalogInfoEntry* dir = new CatalogInfoEntry;

@@ -60,135 +60,40 @@ std::string expand(const char* shortName, const char* tmpl, AstroQuery& q, int& 
     return status == 0 ? std::string(buf.c_str()) : std::string();
 }
 
-struct ExpansionCase {
-    const char* what;
-    const char* shortName;
-    const char* tmpl;
-    std::function<void(AstroQuery&)> setup;
-    const char* expected;
-};
-
-char* names2[] = {const_cast<char*>("ra"), const_cast<char*>("mag v")};
-char* condCols[] = {const_cast<char*>("mag"), const_cast<char*>("name")};
-char* condMin[] = {const_cast<char*>("10"), const_cast<char*>("m31")};
-char* condMax[] = {const_cast<char*>("12"), const_cast<char*>("m31")};
-char* rawCol[] = {const_cast<char*>("a&b")};
-char* rawMin[] = {const_cast<char*>("1+2")};
-char* rawMax[] = {const_cast<char*>("x y")};
-
 const char* const GSC_TEMPLATE = "/gsc?%ra%dec&obj=%id&r=%r1,%r2&m=%m1,%m2&n=%n&f=8&s=R&F=*";
 
-const ExpansionCase EXPANSIONS[] = {
-    {"gsc query with radius and limit", "gsc@test", GSC_TEMPLATE,
-     [](AstroQuery& q) {
-         q.pos(worldPos(10, 20));
-         q.radius(0, 5);
-         q.maxRows(10);
-     },
-     "/gsc?00:40:00.000+20:00:00.00&obj=&r=0,5&m=0,15&n=11&f=8&s=R&F=*"},
-    {"gsc query without radius or limit", "gsc@test", GSC_TEMPLATE,
-     [](AstroQuery& q) { q.pos(worldPos(10, 20)); },
-     "/gsc?00:40:00.000+20:00:00.00&obj=&r=,&m=0,15&n=&f=8&s=R&F=*"},
-    {"magnitudes kept for other catalogs", "usno", "m=%m1,%m2&ra=%ra",
-     [](AstroQuery& q) { q.pos(worldPos(10, 20)); }, "m=,&ra=00:40:00.000"},
-    {"numbers in general notation", "usno", "%ra&r=%r1,%r2&m=%m1,%m2",
-     [](AstroQuery& q) {
-         q.pos(worldPos(10, 20));
-         q.radius(2.5, 1234567);
-         q.mag(-1.25, 10);
-     },
-     "00:40:00.000&r=2.5,1.23457e+06&m=-1.25,10"},
-    {"sort order increasing by default", "usno", "%id&o=%sortorder",
-     [](AstroQuery& q) { q.id("x"); }, "x&o=increasing"},
-    {"sort order decreasing", "usno", "%id&o=%sortorder&s=%sort",
-     [](AstroQuery& q) {
-         q.id("x");
-         q.sortOrder(-1);
-         q.sort(2, names2);
-     },
-     "x&o=decreasing&s=ra,mag%20v"},
-    {"percent sign and unknown code", "usno", "%id%%%q",
-     [](AstroQuery& q) { q.id("x"); }, "x%q"},
-    {"letters after a one-letter code", "usno", "%id&%radius&%nx",
-     [](AstroQuery& q) {
-         q.id("x");
-         q.maxRows(4);
-     },
-     "x&dius&5x"},
-    {"conditions", "usno", "%id?%cond",
-     [](AstroQuery& q) {
-         q.id("x");
-         q.condition(2, condCols, condMin, condMax);
-     },
-     "x?mag=10,12&name=m31"},
-    {"condition with only upper bounds", "usno", "%id?%cond",
-     [](AstroQuery& q) {
-         q.id("x");
-         q.condition(1, condCols, nullptr, condMax);
-     },
-     "x?mag=,12"},
-    {"condition with only lower bounds", "usno", "%id?%cond",
-     [](AstroQuery& q) {
-         q.id("x");
-         q.condition(1, condCols, condMin, nullptr);
-     },
-     "x?mag=10"},
-    {"condition values encoded", "usno", "%id?%cond",
-     [](AstroQuery& q) {
-         q.id("x");
-         q.condition(1, rawCol, rawMin, rawMax);
-     },
-     "x?a%26b=1%2B2,x%20y"},
-    {"wanted columns", "usno", "%id&c=%cols", [](AstroQuery& q) {
-         q.id("x");
-         q.colNames(2, names2);
-     },
-     "x&c=ra,mag%20v"},
-    {"id with blank", "usno", "/n?o=%id", [](AstroQuery& q) { q.id("NGC 1976"); },
-     "/n?o=NGC%201976"},
-    {"id with plus", "usno", "/n?o=%id", [](AstroQuery& q) { q.id("alpha+Cen"); },
-     "/n?o=alpha%2BCen"},
-    {"id with URL marks", "usno", "/n?o=%id", [](AstroQuery& q) { q.id("a&b=c#d?e%f,g"); },
-     "/n?o=a%26b%3Dc%23d%3Fe%25f%2Cg"},
-    {"id with non-ASCII bytes", "usno", "/n?o=%id", [](AstroQuery& q) { q.id("\xce\xb1 Ori"); },
-     "/n?o=%CE%B1%20Ori"},
-    {"id with harmless marks", "usno", "/n?o=%id", [](AstroQuery& q) { q.id("HD:1-2_3.4~(5)*"); },
-     "/n?o=HD:1-2_3.4~(5)*"},
-    {"template text copied as it is", "usno", "/a b+c?o=%id&x=%%20",
-     [](AstroQuery& q) { q.id("y"); }, "/a b+c?o=y&x=%20"},
-    {"image position and box", "usno", "x=%x&y=%y&w=%w&h=%h&t=%mime-type",
-     [](AstroQuery& q) {
-         q.pos(WorldOrImageCoords(ImageCoords(1.5, 2)));
-         q.dim(3, 4);
-     },
-     "x=1.5&y=2&w=3&h=4&t=application/x-fits"},
-    {"box size not given", "usno", "%ra%dec&w=%w&h=%h",
-     [](AstroQuery& q) { q.pos(worldPos(10, 20)); }, "00:40:00.000+20:00:00.00&w=&h="},
-    {"no position writes nothing", "usno", "%ra|%dec|%x|%y", [](AstroQuery&) {}, "|||"},
-};
-
-// Names the case in test output.
-void PrintTo(const ExpansionCase& c, std::ostream* os) { *os << c.what; }
-
-class UrlCodes : public testing::TestWithParam<ExpansionCase> {};
-
-TEST_P(UrlCodes, Expands) {
-    const ExpansionCase& c = GetParam();
-    AstroQuery q;
-    c.setup(q);
-    int status = -1;
-    std::string url = expand(c.shortName, c.tmpl, q, status);
-    EXPECT_EQ(status, 0) << last_error();
-    EXPECT_EQ(url, c.expected);
+// The gsc rule of genHttpQuery; the codes themselves are tested with
+// expandUrlTemplate.
+TEST(AstroCatalogTemplate, GscCatalogsWithoutMagnitudesAskForZeroToFifteen) {
+    const struct {
+        const char* what;
+        const char* shortName;
+        const char* tmpl;
+        std::function<void(AstroQuery&)> setup;
+        const char* expected;
+    } cases[] = {
+        {"gsc query with radius and limit", "gsc@test", GSC_TEMPLATE,
+         [](AstroQuery& q) {
+             q.pos(worldPos(10, 20));
+             q.radius(0, 5);
+             q.maxRows(10);
+         },
+         "/gsc?00:40:00.000+20:00:00.00&obj=&r=0,5&m=0,15&n=11&f=8&s=R&F=*"},
+        {"gsc query without radius or limit", "gsc@test", GSC_TEMPLATE,
+         [](AstroQuery& q) { q.pos(worldPos(10, 20)); },
+         "/gsc?00:40:00.000+20:00:00.00&obj=&r=,&m=0,15&n=&f=8&s=R&F=*"},
+        {"magnitudes kept for other catalogs", "usno", "m=%m1,%m2&ra=%ra",
+         [](AstroQuery& q) { q.pos(worldPos(10, 20)); }, "m=,&ra=00:40:00.000"},
+    };
+    for (const auto& c : cases) {
+        AstroQuery q;
+        c.setup(q);
+        int status = -1;
+        std::string url = expand(c.shortName, c.tmpl, q, status);
+        EXPECT_EQ(status, 0) << c.what << ": " << last_error();
+        EXPECT_EQ(url, c.expected) << c.what;
+    }
 }
-
-INSTANTIATE_TEST_SUITE_P(AstroCatalogTemplate, UrlCodes, testing::ValuesIn(EXPANSIONS),
-                         [](const testing::TestParamInfo<ExpansionCase>& info) {
-                             std::string name;
-                             for (const char* p = info.param.what; *p; p++)
-                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                             return name;
-                         });
 
 TEST(AstroCatalogTemplate, GscDefaultMagnitudeStaysInQuery) {
     AstroQuery q;
