@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
-#include <strings.h>
 
 #include "platform/ErrorRecord.h"
 #include "platform/StringArray.h"
+#include "platform/Text.h"
 #include "tables/CellNumber.h"
 
 namespace {
@@ -190,7 +190,7 @@ int AstroQuery::condition(int n, char** cols, char** minValues, char** maxValues
             return refuseOwned(owned, {cols, minValues, maxValues});
         }
         double m1, m2;
-        if (strcasecmp(cols[i], "mag") == 0 && minValues && maxValues &&
+        if (sameTextIgnoringCase(cols[i], "mag") && minValues && maxValues &&
             readCellNumber(minValues[i], m1) && readCellNumber(maxValues[i], m2))
             mag(m1, m2);
     }

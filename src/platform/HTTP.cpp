@@ -8,6 +8,7 @@
 #include "platform/GzipDecoder.h"
 #include "platform/HtmlText.h"
 #include "platform/HttpCredentials.h"
+#include "platform/Text.h"
 
 #include <curl/curl.h>
 
@@ -39,14 +40,6 @@ std::string lower(std::string s) {
     return s;
 }
 
-bool iequals(const std::string& a, const std::string& b) { return lower(a) == lower(b); }
-
-std::string trim(const std::string& s) {
-    size_t b = 0, e = s.size();
-    while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
-    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
-    return s.substr(b, e - b);
-}
 
 // The URL as shown in messages and progress lines: a password written into
 // the URL itself (scheme://user:password@host/...) is replaced by "***".
@@ -266,7 +259,7 @@ size_t onHeader(char* buf, size_t size, size_t n, void* p) {
     } else if (name == "content-encoding") {
         t->contentEncoding = value;
         t->hasEncoding = !value.empty();
-        t->gzip = iequals(value, "gzip");
+        t->gzip = sameTextIgnoringCase(value, "gzip");
     } else if (name == "www-authenticate" && !t->hasRealm) {
         t->hasRealm = parseRealm(value, t->realm);
     }
@@ -378,7 +371,7 @@ int HTTP::fetch(const char* url, std::string& body) {
             size_t slash = rest.find('/', 2);
             std::string host = rest.substr(2, slash == std::string::npos ? std::string::npos
                                                                          : slash - 2);
-            if (slash == std::string::npos || !(host.empty() || iequals(host, "localhost")))
+            if (slash == std::string::npos || !(host.empty() || sameTextIgnoringCase(host, "localhost")))
                 return error("file: URL with a host other than localhost is not supported: ",
                              shown(u).c_str());
             path = rest.substr(slash);

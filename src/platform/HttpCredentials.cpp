@@ -4,6 +4,8 @@
 
 #include <strings.h>
 
+#include "platform/Text.h"
+
 namespace {
 
 // Overwrites the characters before releasing them.
@@ -16,13 +18,8 @@ void wipe(std::string& s) {
     s.shrink_to_fit();
 }
 
-// Server names and host names hold no NUL: the C comparison sees them whole.
-bool sameName(const std::string& a, const std::string& b) {
-    return strcasecmp(a.c_str(), b.c_str()) == 0;
-}
-
 bool serverMatches(const Credential& c, const std::string& host, const std::string& hostport) {
-    return sameName(c.server, host) || sameName(c.server, hostport);
+    return sameTextIgnoringCase(c.server, host) || sameTextIgnoringCase(c.server, hostport);
 }
 
 }  // namespace
@@ -50,7 +47,7 @@ void HttpCredentials::add(const char* user, const char* password, const char* re
     for (auto it = creds_.begin(); it != creds_.end();) {
         const Credential& k = **it;
         if (k.anyRealm == c->anyRealm && k.realm == c->realm && k.anyServer == c->anyServer &&
-            sameName(k.server, c->server))
+            sameTextIgnoringCase(k.server, c->server))
             it = creds_.erase(it);
         else
             ++it;

@@ -1,12 +1,25 @@
-// Small text helpers shared by the layers: equality of optional texts and
-// trimming of white space in place.
+// Small text helpers shared by the layers: equality of optional texts,
+// with and without case, and trimming of white space.
 #pragma once
 
+#include <strings.h>
+
 #include <cstring>
+#include <string>
 
 // Returns true when both texts are set and equal (strcmp); a null text
 // equals nothing, not even another null.
 inline bool sameText(const char* a, const char* b) { return a && b && std::strcmp(a, b) == 0; }
+
+// Returns true when both texts are set and equal ignoring the case of ASCII
+// letters (strcasecmp); a null text equals nothing.
+inline bool sameTextIgnoringCase(const char* a, const char* b) {
+    return a && b && strcasecmp(a, b) == 0;
+}
+// The same for strings, which hold no NUL here (names, header values).
+inline bool sameTextIgnoringCase(const std::string& a, const std::string& b) {
+    return strcasecmp(a.c_str(), b.c_str()) == 0;
+}
 
 // Returns true for the characters that isspace() accepts in the C locale
 // (blank, \t, \n, \v, \f, \r), whatever the program's locale.
@@ -26,3 +39,11 @@ inline char* trimSpan(char* begin, char* end) {
 
 // trimSpan over the whole terminated text s.
 inline char* trim(char* s) { return trimSpan(s, s + std::strlen(s)); }
+
+// A copy of s without its leading and trailing white space.
+inline std::string trim(const std::string& s) {
+    size_t begin = 0, end = s.size();
+    while (begin < end && isSpace(s[begin])) ++begin;
+    while (end > begin && isSpace(s[end - 1])) --end;
+    return s.substr(begin, end - begin);
+}

@@ -337,9 +337,8 @@ int TabTable::get(int row, const char* colName, char& value) const {
 
 // Returns the first column named name, ignoring case, or -1.
 int TabTable::colIndex(const char* name) const {
-    if (!name) return -1;
     for (int i = 0; i < numCols_; i++)
-        if (strcasecmp(colNames_[i], name) == 0) return i;
+        if (sameTextIgnoringCase(colNames_[i], name)) return i;
     return -1;
 }
 
