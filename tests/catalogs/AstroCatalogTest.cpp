@@ -9,11 +9,13 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "RootConfig.h"
 #include "TestServer.h"
 #include "catalogs/AstroCatalog.h"
 #include "catalogs/AstroQuery.h"
@@ -650,8 +652,7 @@ class AstroCatalogDirectory : public AstroCatalogServer {
 protected:
     void SetUp() override {
         AstroCatalogServer::SetUp();
-        cfg_ = "/tmp/cat_dir_" + std::to_string(getpid()) + ".cfg";
-        std::ofstream out(cfg_);
+        std::ostringstream out;
         out << "serv_type: namesvr\nlong_name: Test Names\nshort_name: ns\nurl: "
             << url("/catalogs/name.tab?o=%id") << "\n\n"
             << "serv_type: namesvr\nlong_name: Empty Names\nshort_name: ns0\nurl: "
@@ -662,16 +663,9 @@ protected:
             << url(STARS_TEMPLATE) << "\n\n"
             << "serv_type: directory\nlong_name: Sub Directory\nshort_name: sub\nurl: "
             << url("/nothing.cfg") << "\n";
-        out.close();
-        setenv("CATLIB_CONFIG", ("file:" + cfg_).c_str(), 1);
-        ASSERT_EQ(CatalogInfo::load(), 0) << last_error();
-        clear_error();
+        ASSERT_EQ(config_.load(out.str()), 0) << last_error();
     }
-    void TearDown() override {
-        unsetenv("CATLIB_CONFIG");
-        std::remove(cfg_.c_str());
-    }
-    std::string cfg_;
+    RootConfig config_;
 };
 
 TEST_F(AstroCatalogDirectory, OpenKinds) {

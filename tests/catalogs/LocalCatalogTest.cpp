@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "RootConfig.h"
 #include "catalogs/AstroQuery.h"
 #include "catalogs/LocalCatalog.h"
 #include "config/CatalogInfo.h"
@@ -236,18 +237,8 @@ TEST(LocalCatalogCheckTable, Cases) {
 // The catalog directory built from a configuration written by the test.
 class LocalCatalogDirectory : public testing::Test {
 protected:
-    void useConfig(const std::string& text) {
-        cfg_ = "/tmp/cat_localdir_" + std::to_string(getpid()) + ".cfg";
-        writeFile(cfg_, text);
-        setenv("CATLIB_CONFIG", ("file:" + cfg_).c_str(), 1);
-        ASSERT_EQ(CatalogInfo::load(), 0) << last_error();
-        clear_error();
-    }
-    void TearDown() override {
-        unsetenv("CATLIB_CONFIG");
-        std::remove(cfg_.c_str());
-    }
-    std::string cfg_;
+    void useConfig(const std::string& text) { ASSERT_EQ(config_.load(text), 0) << last_error(); }
+    RootConfig config_;
 };
 
 TEST_F(LocalCatalogDirectory, OpenLocalEntriesAndFiles) {
