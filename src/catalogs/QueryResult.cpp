@@ -20,6 +20,7 @@
 
 #include "config/CatalogInfo.h"
 #include "config/CatalogInfoEntry.h"
+#include "platform/AngleUnits.h"
 #include "platform/ErrorRecord.h"
 #include "platform/HMS.h"
 #include "tables/CellNumber.h"
@@ -45,10 +46,8 @@ CatalogInfoEntry* QueryResult::defaultEntry() { return sharedDefaultEntry(); }
 
 namespace {
 
-// The constants of WorldCoords (the same expressions, so the same values).
-constexpr double PI = 3.14159265358979323846;
-constexpr double D2R = PI / 180.0;
-constexpr double R2D = 180.0 / PI;
+using coords::D2R;
+using coords::R2D;
 
 // Margin, in the cosine of the distance, between a row that a cheap test on
 // unit vectors may decide and one that needs the exact distance. Rounding
@@ -166,96 +165,6 @@ const char* headerEnd(const char* text) {
     }
 }
 
-// How row positions are read: the entry's equinox, prepared once.
-struct Reading {
-    double equinox = 2000.0;
-    Equinox eq;
-    bool valid = true;   // the equinox is one WorldCoords accepts
-    bool j2000 = true;   // no conversion
-    bool julian = false; // an IAU 1976 precession with the matrix below
-    double pm[3][3] = {};
-
-    explicit Reading(double year) : equinox(year) {
-        Equinox e;
-        // Checked as equinoxFromNumber does, without reporting.
-        if (!(year >= 1000.0 && year <= 3000.0)) {
-            valid = false;
-            return;
-        }
-        e.year = year;
-        e.besselian = year < 1984.0;
-        eq = e;
-        j2000 = !e.besselian && e.year == 2000.0;
-        if (!j2000 && !e.besselian) {
-            julian = true;
-            double d1, d2;
-            eraEpj2jd(year, &d1, &d2);
-            eraPmat76(d1, d2, pm);
-        }
-    }
-};
-
-/*
- * readCells --
- *   The position WorldCoords(ra, dec, equinox, 1) builds, as the J2000
- *   values it would hold: the same checks in the same order and the same
- *   arithmetic (WorldCoords::build and set, coords::toJ2000). Returns 0, or
- *   1 where WorldCoords fails. Reports nothing.
- */
-// The right ascension cell alone (WorldCoords::build's test, degrees flag
-// 1): hours, before any equinox conversion. Returns 0, or 1 where build fails.
-inline int readRaCell(const char* ra, double& hours) {
-    double raVal = 0.0;
-    int nf = 0;
-    if (HMS::scan(ra, raVal, nf)) return 1;
-    hours = raVal;
-    if (nf == 1) {  // degrees flag 1: a plain number is degrees
-        if (!(raVal >= 0.0 && raVal < 360.0)) return 1;
-        hours = raVal / 15.0;
-    } else if (!(raVal >= 0.0 && raVal < 24.0)) {
-        return 1;
-    }
-    hours = hours + 0.0 + 0.0;  // as build, then set, add them
-    return 0;
-}
-
-// The declination cell alone: degrees, before any equinox conversion.
-inline int readDecCell(const char* dec, double& decDeg) {
-    double decVal = 0.0;
-    int nf = 0;
-    if (HMS::scan(dec, decVal, nf) || !(decVal >= -90.0 && decVal <= 90.0)) return 1;
-    decDeg = decVal + 0.0 + 0.0;
-    return 0;
-}
-
-int readCells(const char* ra, const char* dec, const Reading& r, double& raHours,
-              double& decDeg) {
-    double hours = 0.0, decVal = 0.0;
-    if (readRaCell(ra, hours)) return 1;
-    if (readDecCell(dec, decVal)) return 1;
-    if (!r.valid) return 1;
-    if (r.j2000) {
-        raHours = hours;
-        decDeg = decVal;
-        return 0;
-    }
-    double a = hours * 15.0 * D2R, d = decVal * D2R;
-    if (r.julian) {  // coords::precessFk5(a, d, year, 2000) with the matrix made once
-        double p[3], q[3];
-        eraS2c(a, d, p);
-        eraTrxp(const_cast<double(*)[3]>(r.pm), p, q);
-        eraC2s(q, &a, &d);
-        a = eraAnp(a);
-    } else {
-        coords::toJ2000(a, d, r.eq);
-    }
-    double h = eraAnp(a) * R2D / 15.0;
-    if (h >= 24.0) h -= 24.0;
-    raHours = h;
-    decDeg = d * R2D;
-    return 0;
-}
-
 }  // namespace
 
 /*
@@ -329,8 +238,8 @@ using query_detail::unitVector;
 
 int QueryResult::readWorldCells(const char* ra, const char* dec, double equinox,
                                 double& raHours, double& decDeg) {
-    Reading reading(equinox);
-    return readCells(ra, dec, reading, raHours, decDeg);
+    return WorldCoords::Reader(equinox).read(ra, dec, 1, raHours, decDeg) !=
+           WorldCoords::Reader::NONE;
 }
 
 // ---------------------------------------------------------------------------
@@ -392,7 +301,8 @@ struct QueryResult::SearchPlan {
 
     int kind = 0;  // radius test: 0 none, 1 world, 2 image
     int col1 = -1, col2 = -1;
-    Reading reading{2000.0};
+    double equinox = 2000.0;
+    WorldCoords::Reader reading{2000.0};
     double r1 = 0.0, r2 = 0.0;
     bool centreUsable = false;  // a centre of the entry's kind, not null
     bool exactOnly = true;      // decide every row with the exact distance
@@ -549,7 +459,8 @@ void QueryResult::prepare(SearchPlan& p, const TabTable& table, const AstroQuery
         if (p.kind == 1) {
             p.col1 = entry_->ra_col();
             p.col2 = entry_->dec_col();
-            p.reading = Reading(entry_->equinox());
+            p.equinox = entry_->equinox();
+            p.reading = WorldCoords::Reader(p.equinox);
             p.centreUsable = centre.isWcs() && !centre.wc().isNull();
             if (p.centreUsable) {
                 p.ca = centre.wc().ra().val() * 15.0 * D2R;
@@ -588,7 +499,7 @@ void QueryResult::prepare(SearchPlan& p, const TabTable& table, const AstroQuery
         p.source = dynamic_cast<const QueryResult*>(&table);
         if (p.source) {
             p.cache = p.source->positionsFor(p.kind, p.col1, p.col2,
-                                             p.kind == 1 ? p.reading.equinox : 0.0);
+                                             p.kind == 1 ? p.equinox : 0.0);
             p.index = p.source->index_;
             p.numRows = p.source->numRows_;
             p.numCols = p.source->numCols_;
@@ -600,7 +511,7 @@ void QueryResult::prepare(SearchPlan& p, const TabTable& table, const AstroQuery
             p.mark = p.cache->mark.get();
             p.pos = p.cache->pos.get();
             p.vecSlot = p.cache->vecSlot.get();
-            p.split = p.direct && p.kind == 1 && p.reading.j2000 && p.reading.valid;
+            p.split = p.direct && p.kind == 1 && p.reading.j2000();
         }
     }
 
@@ -638,8 +549,8 @@ inline int readWorldRow(const Plan& p, const TabTable& table, int row, double& r
     } else if (table.get(row, p.col1, ra) || table.get(row, p.col2, dec)) {
         return 1;
     }
-    if (readCells(ra, dec, p.reading, raHours, decDeg) == 0) return 0;
-    WorldCoords wc(ra, dec, p.reading.equinox, 1);  // reports why
+    if (p.reading.read(ra, dec, 1, raHours, decDeg) == WorldCoords::Reader::NONE) return 0;
+    WorldCoords wc(ra, dec, p.equinox, 1);  // reports why
     if (wc.status() || wc.isNull()) return 1;
     raHours = wc.ra().val();
     decDeg = wc.dec().val();
@@ -694,7 +605,7 @@ inline int QueryResult::radiusFails(const SearchPlan& p, const TabTable& table, 
     } else if (mark && p.split) {
         cells = p.cells + size_t(stored) * size_t(p.numCols);
         raHours = std::numeric_limits<double>::quiet_NaN();
-        if (readDecCell(cells[p.col2], decDeg)) {
+        if (WorldCoords::Reader::readDec(cells[p.col2], decDeg)) {
             if (readWorldRow(p, table, row, raHours, decDeg)) {  // reports why
                 *mark = std::numeric_limits<float>::quiet_NaN();
                 return 1;
@@ -720,7 +631,7 @@ inline int QueryResult::radiusFails(const SearchPlan& p, const TabTable& table, 
     if (!p.exactOnly && std::fabs(decDeg - p.centreDec) > p.decBand) return 1;
     if (raHours != raHours) {  // read declination first: the right ascension now
         if (!cells) cells = p.cells + size_t(stored) * size_t(p.numCols);
-        if (readRaCell(cells[p.col1], raHours) &&
+        if (WorldCoords::Reader::readRa(cells[p.col1], 1, raHours) &&
             readWorldRow(p, table, row, raHours, decDeg)) {  // reports why
             *mark = std::numeric_limits<float>::quiet_NaN();
             return 1;

@@ -132,11 +132,10 @@ public:
     // The shared default entry.
     static CatalogInfoEntry* defaultEntry();
 
-    // The cell reader of radius searches, exposed for the tests: reads the
-    // texts as WorldCoords(ra, dec, equinox, 1) does and gives the J2000
-    // values that it would hold (ra().val() in hours, dec().val() in
-    // degrees). Returns 0, or 1 where WorldCoords would fail (nothing is
-    // reported). Allocates nothing for decimal and sexagesimal texts.
+    // The cell reader of radius searches and getPos, exposed for the tests:
+    // WorldCoords::Reader(equinox).read with the degrees flag 1, the J2000
+    // values that WorldCoords(ra, dec, equinox, 1) would hold. Returns 0, or
+    // 1 where WorldCoords would fail (nothing is reported).
     static int readWorldCells(const char* ra, const char* dec, double equinox, double& raHours,
                               double& decDeg);
 

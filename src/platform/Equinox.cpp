@@ -107,6 +107,14 @@ void pmatJ(double year, double r[3][3]) {
     eraPmat76(d1, d2, r);
 }
 
+void precessToJ2000(double& ra, double& dec, const double pm[3][3]) {
+    double p[3], q[3];
+    eraS2c(ra, dec, p);
+    eraTrxp(const_cast<double(*)[3]>(pm), p, q);
+    eraC2s(q, &ra, &dec);
+    ra = eraAnp(ra);
+}
+
 void precessFk5(double& ra, double& dec, double fromYear, double toYear) {
     if (fromYear == toYear) return;
     double p[3], q[3], r[3][3];

@@ -51,6 +51,9 @@ void fk5ToFk4(double r2000, double d2000, double bepoch, double& r1950, double& 
 
 // The IAU 1976 precession matrix from J2000 to the Julian equinox year.
 void pmatJ(double year, double r[3][3]);
+// Precession of a mean place from a Julian equinox to J2000, pm being that
+// equinox's pmatJ; ra in [0, 2pi). The same as precessFk5 to 2000.
+void precessToJ2000(double& ra, double& dec, const double pm[3][3]);
 // Precession of a mean place between two Julian equinoxes (IAU 1976).
 void precessFk5(double& ra, double& dec, double fromYear, double toYear);
 // Precession of an FK4 mean place between two Besselian equinoxes

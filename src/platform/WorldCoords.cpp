@@ -114,47 +114,74 @@ void WorldCoords::setNull() {
 
 int WorldCoords::build(const char* ra, const char* dec, const char* eqText,
                        const double* eqNumber, int degFlag) {
-    double raVal = 0.0, decVal = 0.0;
-    int nf = 0;
-    if (HMS::scan(ra, raVal, nf)) {
-        error("invalid RA: ", ra ? ra : "");
-        return fail();
-    }
-    double hours = raVal;
-    if (nf == 1 && degFlag) {
-        if (!(raVal >= 0.0 && raVal < 360.0)) {
-            error("invalid RA: ", ra);
-            return fail();
-        }
-        hours = raVal / 15.0;
-    } else if (!(raVal >= 0.0 && raVal < 24.0)) {
-        error("invalid RA: ", ra);
-        return fail();
-    }
-    if (HMS::scan(dec, decVal, nf) || !(decVal >= -90.0 && decVal <= 90.0)) {
-        error("invalid Dec: ", dec ? dec : "");
-        return fail();
-    }
+    const Reader reader = eqNumber ? Reader(*eqNumber) : Reader(eqText);
+    double raHours = 0.0, decDeg = 0.0;
     Equinox eq;
-    int bad = eqNumber ? coords::equinoxFromNumber(*eqNumber, eq) : coords::parseEquinox(eqText, eq);
-    if (bad) return fail();
-    return set(hours + 0.0, decVal + 0.0, eq);
+    switch (reader.read(ra, dec, degFlag, raHours, decDeg)) {
+    case Reader::NONE:
+        status_ = 0;
+        ra_ = HMS(raHours, HMS::RA);
+        dec_ = HMS(decDeg, HMS::DEC);
+        return 0;
+    case Reader::BAD_RA:
+        error("invalid RA: ", ra ? ra : "");
+        break;
+    case Reader::BAD_DEC:
+        error("invalid Dec: ", dec ? dec : "");
+        break;
+    case Reader::BAD_EQUINOX:  // the reporting readers say why
+        if (eqNumber)
+            coords::equinoxFromNumber(*eqNumber, eq);
+        else
+            coords::parseEquinox(eqText, eq);
+        break;
+    }
+    return fail();
 }
 
 int WorldCoords::set(double raHours, double decDeg, const Equinox& eq) {
     status_ = 0;
-    if (isJ2000(eq)) {
-        ra_ = HMS(raHours + 0.0, HMS::RA);
-        dec_ = HMS(decDeg + 0.0, HMS::DEC);
-        return 0;
+    double h = 0.0, d = 0.0;
+    Reader(eq).toJ2000(raHours, decDeg, h, d);
+    ra_ = HMS(h, HMS::RA);
+    dec_ = HMS(d, HMS::DEC);
+    return 0;
+}
+
+WorldCoords::Reader::Reader(double equinox)
+    : eq_(coords::equinoxOfYear(equinox)), valid_(coords::equinoxYearInRange(equinox)) {
+    prepare();
+}
+
+WorldCoords::Reader::Reader(const char* equinox) {
+    valid_ = coords::readEquinox(equinox, eq_);
+    prepare();
+}
+
+WorldCoords::Reader::Reader(const Equinox& eq) : eq_(eq) { prepare(); }
+
+void WorldCoords::Reader::prepare() {
+    j2000_ = isJ2000(eq_);
+    julian_ = valid_ && !j2000_ && !eq_.besselian;
+    if (julian_) coords::pmatJ(eq_.year, pm_);
+}
+
+void WorldCoords::Reader::toJ2000(double raHours, double decDeg, double& j2000Hours,
+                                  double& j2000Deg) const {
+    if (j2000_) {
+        j2000Hours = raHours + 0.0;
+        j2000Deg = decDeg + 0.0;
+        return;
     }
     double r = raHours * 15.0 * D2R, d = decDeg * D2R;
-    coords::toJ2000(r, d, eq);
+    if (julian_)
+        coords::precessToJ2000(r, d, pm_);
+    else
+        coords::toJ2000(r, d, eq_);
     double h = eraAnp(r) * R2D / 15.0;
     if (h >= 24.0) h -= 24.0;
-    ra_ = HMS(h, HMS::RA);
-    dec_ = HMS(d * R2D, HMS::DEC);
-    return 0;
+    j2000Hours = h;
+    j2000Deg = d * R2D;
 }
 
 int WorldCoords::get(double& ra_deg, double& dec_deg, const Equinox& eq) const {

@@ -28,6 +28,8 @@ inline constexpr double WCS_NULL = std::numeric_limits<double>::infinity();
 
 class WorldCoords {
 public:
+    class Reader;
+
     // A null position.
     WorldCoords();
     // From decimal degrees in the given equinox (a number, see Equinox.h).
@@ -106,6 +108,93 @@ private:
     HMS dec_;
     int status_ = 0;
 };
+
+// The reading of positions given as texts in one equinox, as the text
+// constructors read them, for reading many positions without building a
+// WorldCoords for each: the equinox is checked, and its conversion to J2000
+// (the IAU 1976 precession matrix of a Julian one) prepared, once. Reads
+// without allocating for decimal and sexagesimal texts; reports nothing.
+class WorldCoords::Reader {
+public:
+    // What read found wrong first, in the order it looks.
+    enum Fault { NONE = 0, BAD_RA, BAD_DEC, BAD_EQUINOX };
+
+    // For an equinox given as a number or a text (see Equinox.h), or read
+    // beforehand.
+    explicit Reader(double equinox);
+    explicit Reader(const char* equinox);
+    explicit Reader(const Equinox& eq);
+
+    // True when the equinox is one WorldCoords accepts.
+    bool valid() const { return valid_; }
+    // True for a valid J2000 equinox: positions need no conversion.
+    bool j2000() const { return valid_ && j2000_; }
+
+    // The J2000 values that WorldCoords(ra, dec, equinox, degFlag) holds
+    // (ra().val() in hours, dec().val() in degrees), bit for bit. Returns
+    // NONE with them set, or the fault for which WorldCoords fails.
+    Fault read(const char* ra, const char* dec, int degFlag, double& raHours,
+               double& decDeg) const;
+
+    // The parts of read, for reading one cell before the other.
+    // A right ascension text in hours before any equinox conversion (a
+    // plain decimal is degrees when degFlag is 1), -0 read as +0; 0, or 1
+    // for a malformed text or one out of range.
+    static int readRa(const char* text, int degFlag, double& hours);
+    // A declination text in degrees before any conversion, -0 read as +0;
+    // 0, or 1 for a malformed text or one out of range.
+    static int readDec(const char* text, double& decDeg);
+    // The J2000 values of a position in range given in this (valid)
+    // equinox.
+    void toJ2000(double raHours, double decDeg, double& j2000Hours, double& j2000Deg) const;
+
+private:
+    void prepare();
+
+    Equinox eq_;
+    bool valid_ = true;
+    bool j2000_ = true;
+    bool julian_ = false;  // precessed with pm_
+    double pm_[3][3] = {};
+};
+
+inline int WorldCoords::Reader::readRa(const char* text, int degFlag, double& hours) {
+    double value = 0.0;
+    int nf = 0;
+    if (HMS::scan(text, value, nf)) return 1;
+    if (nf == 1 && degFlag) {
+        if (!(value >= 0.0 && value < 360.0)) return 1;
+        hours = value / 15.0 + 0.0;
+    } else {
+        if (!(value >= 0.0 && value < 24.0)) return 1;
+        hours = value + 0.0;
+    }
+    return 0;
+}
+
+inline int WorldCoords::Reader::readDec(const char* text, double& decDeg) {
+    double value = 0.0;
+    int nf = 0;
+    if (HMS::scan(text, value, nf) || !(value >= -90.0 && value <= 90.0)) return 1;
+    decDeg = value + 0.0;
+    return 0;
+}
+
+inline WorldCoords::Reader::Fault WorldCoords::Reader::read(const char* ra, const char* dec,
+                                                            int degFlag, double& raHours,
+                                                            double& decDeg) const {
+    double hours = 0.0, deg = 0.0;
+    if (readRa(ra, degFlag, hours)) return BAD_RA;
+    if (readDec(dec, deg)) return BAD_DEC;
+    if (!valid_) return BAD_EQUINOX;
+    if (j2000_) {  // the common case, without a call
+        raHours = hours;
+        decDeg = deg;
+    } else {
+        toJ2000(hours, deg, raHours, decDeg);
+    }
+    return NONE;
+}
 
 // Writes "ra dec" in J2000, sexagesimally.
 std::ostream& operator<<(std::ostream& os, const WorldCoords& wc);
