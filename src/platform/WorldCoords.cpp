@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ostream>
-#include <string>
 
 #include "platform/AngleUnits.h"
 #include "platform/ErrorRecord.h"
@@ -22,8 +21,10 @@ using coords::R2D;
 
 bool isInf(double v) { return !(v <= std::numeric_limits<double>::max()) && !std::isnan(v); }
 
-std::string numberText(double v) {
-    char buf[64];
+// The text of a value in a message: sexagesimal in the given style, or
+// "%.15g"; written into buf.
+const char* valueText(double v, HMS::Style style, bool sexagesimal, char (&buf)[64]) {
+    if (sexagesimal) return HMS::format(v, style, buf, sizeof buf);
     snprintf(buf, sizeof buf, "%.15g", v);
     return buf;
 }
@@ -38,21 +39,8 @@ WorldCoords::WorldCoords() { setNull(); }
 WorldCoords::WorldCoords(double ra_deg, double dec_deg, double equinox) {
     setNull();
     if (isInf(ra_deg) || isInf(dec_deg)) return;
-    if (!(ra_deg >= 0.0 && ra_deg < 360.0)) {
-        error("invalid RA: ", numberText(ra_deg).c_str());
-        fail();
-        return;
-    }
-    if (!(dec_deg >= -90.0 && dec_deg <= 90.0)) {
-        error("invalid Dec: ", numberText(dec_deg).c_str());
-        fail();
-        return;
-    }
     Equinox eq;
-    if (coords::equinoxFromNumber(equinox, eq)) {
-        fail();
-        return;
-    }
+    if (checkNumbers(ra_deg, dec_deg, false, equinox, eq)) return;
     set(ra_deg / 15.0, dec_deg, eq);
 }
 
@@ -60,22 +48,8 @@ WorldCoords::WorldCoords(const HMS& ra, const HMS& dec, double equinox) {
     setNull();
     if (ra.isNull() || dec.isNull()) return;
     double h = ra.val(), d = dec.val();
-    char buf[64];
-    if (!(h >= 0.0 && h < 24.0)) {
-        error("invalid RA: ", HMS(h, HMS::RA).print(buf, sizeof buf));
-        fail();
-        return;
-    }
-    if (!(d >= -90.0 && d <= 90.0)) {
-        error("invalid Dec: ", HMS(d, HMS::DEC).print(buf, sizeof buf));
-        fail();
-        return;
-    }
     Equinox eq;
-    if (coords::equinoxFromNumber(equinox, eq)) {
-        fail();
-        return;
-    }
+    if (checkNumbers(h, d, true, equinox, eq)) return;
     // J2000 values are kept as given (their fields are already split) unless
     // set would turn a -0 into +0.
     if (isJ2000(eq) && !isMinusZero(h) && !isMinusZero(d)) {
@@ -96,6 +70,19 @@ WorldCoords::WorldCoords(const char* ra, const char* dec, double equinox, int de
 WorldCoords::WorldCoords(const char* ra, const char* dec, const char* equinox, int degFlag) {
     setNull();
     build(ra, dec, equinox, nullptr, degFlag);
+}
+
+int WorldCoords::checkNumbers(double ra, double dec, bool hours, double equinox, Equinox& eq) {
+    char text[64];
+    if (!(ra >= 0.0 && ra < (hours ? 24.0 : 360.0))) {
+        error("invalid RA: ", valueText(ra, HMS::RA, hours, text));
+        return fail();
+    }
+    if (!(dec >= -90.0 && dec <= 90.0)) {
+        error("invalid Dec: ", valueText(dec, HMS::DEC, hours, text));
+        return fail();
+    }
+    return coords::equinoxFromNumber(equinox, eq) ? fail() : 0;
 }
 
 int WorldCoords::fail() {

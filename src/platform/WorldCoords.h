@@ -95,6 +95,12 @@ public:
 
 private:
     int set(double raHours, double decDeg, const Equinox& eq);
+    // Checks a position given as numbers, the right ascension in hours
+    // (hours true; named sexagesimally in a report) or degrees (named as
+    // "%.15g"): its range, the declination's, then the equinox (read into
+    // eq). Returns 0, or 1 after reporting the first fault and making this
+    // a failed position.
+    int checkNumbers(double ra, double dec, bool hours, double equinox, Equinox& eq);
     int build(const char* ra, const char* dec, const char* eqText, const double* eqNumber,
               int degFlag);
     int fail();
