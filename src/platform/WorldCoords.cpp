@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ostream>
 
 #include "platform/AngleUnits.h"
@@ -214,7 +213,7 @@ int WorldCoords::print(char* ra, char* dec, const Equinox& eq, int hmsFlag) cons
 
 void WorldCoords::printJ2000(double raHours, double decDeg, const Equinox& eq, int hmsFlag,
                              char* ra, char* dec) {
-    const int size = 32;
+    const int size = POS_TEXT_SIZE;
     ra[0] = dec[0] = '\0';
     if (!(raHours <= DBL_MAX) || !(decDeg <= DBL_MAX)) return;  // null
     if (hmsFlag && isJ2000(eq)) {  // the values as given, unconverted
@@ -254,7 +253,7 @@ int WorldCoords::print(char* ra, char* dec, const char* equinox, int hmsFlag) co
 }
 
 int WorldCoords::print(std::ostream& os, const Equinox& eq) const {
-    char ra[32], dec[32];
+    char ra[POS_TEXT_SIZE], dec[POS_TEXT_SIZE];
     if (print(ra, dec, eq, 1)) return 1;
     if (!isNull()) os << ra << ' ' << dec;
     return 0;

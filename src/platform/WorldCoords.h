@@ -26,6 +26,10 @@
 
 inline constexpr double WCS_NULL = std::numeric_limits<double>::infinity();
 
+// The size of the buffers that a right ascension or a declination is
+// printed into (WorldCoords::print, printJ2000), terminator included.
+inline constexpr int POS_TEXT_SIZE = 32;
+
 class WorldCoords {
 public:
     class Reader;
@@ -57,8 +61,9 @@ public:
     int get(double& ra_deg, double& dec_deg, const char* equinox) const;
 
     // Writes right ascension and declination for the given equinox into two
-    // buffers of (at least) 32 characters: with hmsFlag 1 sexagesimally
-    // ("HH:MM:SS.sss", "+DD:MM:SS.ss"), with 0 as decimal degrees ("%.6f").
+    // buffers of (at least) POS_TEXT_SIZE characters: with hmsFlag 1
+    // sexagesimally ("HH:MM:SS.sss", "+DD:MM:SS.ss"), with 0 as decimal
+    // degrees ("%.6f").
     // A null position writes two empty texts. Returns 0, or 1 after
     // reporting a bad equinox (both buffers then empty).
     int print(char* ra, char* dec, double equinox = 2000.0, int hmsFlag = 1) const;
