@@ -2,7 +2,6 @@
 #include "catalogs/QueryResult.h"
 
 #include <erfa.h>
-#include <sys/mman.h>
 
 #include <algorithm>
 #include <climits>
@@ -23,6 +22,7 @@
 #include "platform/AngleUnits.h"
 #include "platform/ErrorRecord.h"
 #include "platform/HMS.h"
+#include "platform/LargeBlock.h"
 #include "tables/CellNumber.h"
 
 // ---------------------------------------------------------------------------
@@ -247,20 +247,6 @@ int QueryResult::readWorldCells(const char* ra, const char* dec, double equinox,
 
 namespace {
 
-// A block of bytes for a large array, from malloc; the huge-page-aligned
-// part of a large block is advised to use huge pages (fewer page faults
-// when the array is first written). Released with free.
-void* allocateLarge(size_t bytes) {
-    const uintptr_t hugePage = uintptr_t(2) << 20;
-    void* block = malloc(bytes ? bytes : 1);
-    if (block && bytes >= 4 * hugePage) {
-        uintptr_t begin = (reinterpret_cast<uintptr_t>(block) + hugePage - 1) & ~(hugePage - 1);
-        uintptr_t end = (reinterpret_cast<uintptr_t>(block) + bytes) & ~(hugePage - 1);
-        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-    }
-    return block;
-}
-
 struct FreeDeleter {
     void operator()(void* p) const { free(p); }
 };
@@ -417,8 +403,8 @@ QueryResult::PositionCache* QueryResult::positionsFor(int kind, int col1, int co
     made->col2 = col2;
     made->equinox = equinox;
     made->rows = rows;
-    made->mark.reset(static_cast<float*>(allocateLarge(size_t(rows) * 2 * sizeof(float))));
-    made->pos.reset(static_cast<double*>(allocateLarge(size_t(rows) * 2 * sizeof(double))));
+    made->mark.reset(static_cast<float*>(allocateLargeBlock(size_t(rows) * 2 * sizeof(float))));
+    made->pos.reset(static_cast<double*>(allocateLargeBlock(size_t(rows) * 2 * sizeof(double))));
     if (kind == 1) {
         made->vecSlot.reset(static_cast<int32_t*>(calloc(size_t(rows) ? size_t(rows) : 1, 4)));
         if (!made->vecSlot) return nullptr;
