@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -223,6 +224,32 @@ TEST(HMSScan, MalformedTexts) {
     double v;
     int n;
     EXPECT_EQ(HMS::scan(nullptr, v, n), 1);
+}
+
+TEST(HMSScan, DecimalsAsStrtodAroundTheExactDivisionLimits) {
+    // 15, 16, 19 and 20 digits, mantissas at 2^53 and just above; with and
+    // without a sign, alone (the quick path) and with blanks around (the
+    // general scan).
+    const char* numbers[] = {
+        "123456789012345",       "12345.6789012345",      "1234567890123456",
+        "0.1234567890123456",    "900719925474099.2",     "900719925474099.3",
+        "9.007199254740993",     "1234567890.123456789",  "0.1234567890123456789",
+        "1234567890.1234567890", "0.0000000000000000001", "0.00000000000000000001",
+        "1.0000000000000000000",
+    };
+    for (const char* number : numbers) {
+        for (const char* sign : {"", "-", "+"}) {
+            std::string text = std::string(sign) + number;
+            double expected = std::strtod(text.c_str(), nullptr);
+            double v = 0;
+            int n = 0;
+            ASSERT_EQ(HMS::scan(text.c_str(), v, n), 0) << text;
+            EXPECT_EQ(n, 1);
+            EXPECT_EQ(memcmp(&v, &expected, sizeof v), 0) << text << ": " << v;
+            ASSERT_EQ(HMS::scan((" " + text + " ").c_str(), v, n), 0) << text;
+            EXPECT_EQ(memcmp(&v, &expected, sizeof v), 0) << '"' << text << " \"";
+        }
+    }
 }
 
 // ---------------------------------------------------------------- WorldCoords: texts
