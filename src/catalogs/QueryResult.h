@@ -33,6 +33,7 @@
 
 #include <iosfwd>
 #include <memory>
+#include <typeinfo>
 #include <vector>
 
 #include "catalogs/AstroQuery.h"
@@ -40,15 +41,6 @@
 #include "tables/TabTable.h"
 
 class CatalogInfoEntry;
-
-// The cheap distance test of radius searches, exposed for the tests.
-namespace query_detail {
-// Sine and cosine of x (|x| < 100) within a few units in the last place.
-void sinCos(double x, double& s, double& c);
-// The unit vector of a position (right ascension in hours, declination in
-// degrees) made with sinCos.
-void unitVector(double raHours, double decDeg, double* v);
-}  // namespace query_detail
 
 class QueryResult : public TabTable {
 public:
@@ -148,6 +140,12 @@ protected:
 private:
     struct PositionCache;
     struct SearchPlan;
+
+    // True when this is exactly a QueryResult, no subclass overriding get
+    // or circularCompareRow: only then may the fast paths read its cells
+    // straight from the arrays, use the positions kept for its rows, and
+    // skip circularCompareRow for rows that the kept positions rule out.
+    bool usesOwnRowAccess() const { return typeid(*this) == typeid(QueryResult); }
 
     // Drops the cached positions of this table's rows.
     void dropPositions();
