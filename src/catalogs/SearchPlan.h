@@ -24,7 +24,7 @@ struct QueryResult::SearchPlan {
     int kind = 0;  // radius test: 0 none, 1 world, 2 image
     int col1 = -1, col2 = -1;
     double equinox = 2000.0;
-    WorldCoords::Reader reading{2000.0};
+    WorldCoords::Reader reading;
     double r1 = 0.0, r2 = 0.0;
     bool centreUsable = false;  // a centre of the entry's kind, not null
     bool exactOnly = true;      // decide every row with the exact distance

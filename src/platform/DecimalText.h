@@ -36,9 +36,9 @@ inline DecimalDigits readDecimalDigits(const char* p) {
 
 // True when the exact-division rule holds for d: 19 digits fit the
 // mantissa (and keep the fraction within 22 digits), and the mantissa is
-// at most 2^53.
+// at most 2^53, as any 15 digits are.
 inline bool exactByDivision(const DecimalDigits& d) {
-    return d.digits <= 19 && d.mantissa <= (uint64_t(1) << 53);
+    return d.digits <= 15 || (d.digits <= 19 && d.mantissa <= (uint64_t(1) << 53));
 }
 
 // The value of digits for which exactByDivision holds.

@@ -130,6 +130,8 @@ public:
     // What read found wrong first, in the order it looks.
     enum Fault { NONE = 0, BAD_RA, BAD_DEC, BAD_EQUINOX };
 
+    // For J2000.
+    Reader() = default;
     // For an equinox given as a number or a text (see Equinox.h), or read
     // beforehand.
     explicit Reader(double equinox);
@@ -198,12 +200,9 @@ inline WorldCoords::Reader::Fault WorldCoords::Reader::read(const char* ra, cons
     if (readRa(ra, degFlag, hours)) return BAD_RA;
     if (readDec(dec, deg)) return BAD_DEC;
     if (!valid_) return BAD_EQUINOX;
-    if (j2000_) {  // the common case, without a call
-        raHours = hours;
-        decDeg = deg;
-    } else {
-        toJ2000(hours, deg, raHours, decDeg);
-    }
+    if (!j2000_) toJ2000(hours, deg, hours, deg);
+    raHours = hours;
+    decDeg = deg;
     return NONE;
 }
 
