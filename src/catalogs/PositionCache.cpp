@@ -40,7 +40,7 @@ int QueryResult::keptWorldPosition(int row, double& raHours, double& decDeg) con
         return 1;
     if (row < 0 || row >= numRows_ || !index_) return 1;
     const int s = index_[row];
-    if (s < 0 || s >= c->rows) return 1;
+    if (static_cast<unsigned>(s) >= static_cast<unsigned>(c->rows)) return 1;  // s < 0 too
     const float mark = c->mark.get()[2 * size_t(s)];
     const double* pos = c->pos.get() + 2 * size_t(s);
     if (mark != mark || mark == std::numeric_limits<float>::infinity() || pos[0] != pos[0])

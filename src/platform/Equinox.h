@@ -25,7 +25,7 @@ struct Equinox {
     bool besselian = false;
 };
 
-// The conversions under WorldCoords, in radians; exposed for the tests.
+// The equinox rules and conversions under WorldCoords (angles in radians).
 namespace coords {
 
 // True when year is one an equinox may have (1000 to 3000).

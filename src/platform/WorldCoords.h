@@ -200,6 +200,8 @@ inline WorldCoords::Reader::Fault WorldCoords::Reader::read(const char* ra, cons
     if (readRa(ra, degFlag, hours)) return BAD_RA;
     if (readDec(dec, deg)) return BAD_DEC;
     if (!valid_) return BAD_EQUINOX;
+    // Converted in these locals: the caller's variables never reach a call
+    // out of line, which keeps the caller's code tight.
     if (!j2000_) toJ2000(hours, deg, hours, deg);
     raHours = hours;
     decDeg = deg;
