@@ -361,6 +361,44 @@ TEST(WorldCoordsText, BadPositionsReportExactly) {
     EXPECT_STREQ(last_error(), "invalid RA: ");
 }
 
+// The reader's faults come in the order WorldCoords reports them, and the
+// reader itself reports nothing.
+TEST(WorldCoordsReader, FaultsInOrderWithoutReporting) {
+    using Reader = WorldCoords::Reader;
+    struct ReaderCase {
+        const char* ra;
+        const char* dec;
+        const char* equinox;
+        double equinoxNumber;
+        int degFlag;
+        Reader::Fault fault;
+    };
+    const ReaderCase cases[] = {
+        {"10", "20", "J2000", 2000.0, 1, Reader::NONE},
+        {"10:00:00", "-20:30", "B1950", 1950.0, 0, Reader::NONE},
+        {"360", "0", "J2000", 2000.0, 1, Reader::BAD_RA},
+        {"24", "0", "J2000", 2000.0, 0, Reader::BAD_RA},
+        {"abc", "99", "foo", 999.0, 1, Reader::BAD_RA},
+        {"10", "99", "foo", 999.0, 1, Reader::BAD_DEC},
+        {"10", nullptr, "J2000", 2000.0, 1, Reader::BAD_DEC},
+        {"10", "20", "foo", 999.0, 1, Reader::BAD_EQUINOX},
+        {"10", "20", "J3001", 3001.0, 1, Reader::BAD_EQUINOX},
+    };
+    for (const ReaderCase& c : cases) {
+        clear_error();
+        double h = 0, d = 0;
+        EXPECT_EQ(Reader(c.equinox).read(c.ra, c.dec, c.degFlag, h, d), c.fault) << c.equinox;
+        EXPECT_EQ(Reader(c.equinoxNumber).read(c.ra, c.dec, c.degFlag, h, d), c.fault)
+            << c.equinoxNumber;
+        EXPECT_STREQ(last_error(), "");
+    }
+    EXPECT_TRUE(Reader().j2000());
+    EXPECT_TRUE(Reader("").j2000());
+    EXPECT_FALSE(Reader("B2000").j2000());
+    EXPECT_FALSE(Reader(999.0).j2000());
+    EXPECT_FALSE(Reader(999.0).valid());
+}
+
 TEST(WorldCoordsText, NumericEquinoxAndNumbers) {
     clear_error();
     WorldCoords a("10", "20", 5000.0, 1);
