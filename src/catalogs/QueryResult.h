@@ -33,6 +33,7 @@
 
 #include <iosfwd>
 #include <memory>
+#include <typeinfo>
 #include <vector>
 
 #include "catalogs/AstroQuery.h"
@@ -40,15 +41,6 @@
 #include "tables/TabTable.h"
 
 class CatalogInfoEntry;
-
-// The cheap distance test of radius searches, exposed for the tests.
-namespace query_detail {
-// Sine and cosine of x (|x| < 100) within a few units in the last place.
-void sinCos(double x, double& s, double& c);
-// The unit vector of a position (right ascension in hours, declination in
-// degrees) made with sinCos.
-void unitVector(double raHours, double decDeg, double* v);
-}  // namespace query_detail
 
 class QueryResult : public TabTable {
 public:
@@ -132,11 +124,10 @@ public:
     // The shared default entry.
     static CatalogInfoEntry* defaultEntry();
 
-    // The cell reader of radius searches, exposed for the tests: reads the
-    // texts as WorldCoords(ra, dec, equinox, 1) does and gives the J2000
-    // values that it would hold (ra().val() in hours, dec().val() in
-    // degrees). Returns 0, or 1 where WorldCoords would fail (nothing is
-    // reported). Allocates nothing for decimal and sexagesimal texts.
+    // The cell reader of radius searches and getPos, exposed for the tests:
+    // WorldCoords::Reader(equinox).read with the degrees flag 1, the J2000
+    // values that WorldCoords(ra, dec, equinox, 1) would hold. Returns 0, or
+    // 1 where WorldCoords would fail (nothing is reported).
     static int readWorldCells(const char* ra, const char* dec, double equinox, double& raHours,
                               double& decDeg);
 
@@ -149,6 +140,12 @@ protected:
 private:
     struct PositionCache;
     struct SearchPlan;
+
+    // True when this is exactly a QueryResult, no subclass overriding get
+    // or circularCompareRow: only then may the fast paths read its cells
+    // straight from the arrays, use the positions kept for its rows, and
+    // skip circularCompareRow for rows that the kept positions rule out.
+    bool usesOwnRowAccess() const { return typeid(*this) == typeid(QueryResult); }
 
     // Drops the cached positions of this table's rows.
     void dropPositions();

@@ -12,6 +12,8 @@
 #include <ostream>
 #include <string>
 
+#include "platform/DecimalText.h"
+
 HMS::HMS(double val, Style style) : val_(val), style_(style) { split(); }
 
 HMS::HMS(int hours, int min, double sec, char sign, Style style) : style_(style) {
@@ -185,30 +187,21 @@ namespace {
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 bool isDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
 
-// Exact powers of ten (all representable).
-constexpr double POW10[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-
 /*
  * readField --
  *   Reads digits with an optional fraction at p and, when allowExponent, an
  *   exponent; advances p behind them and sets value and hasPoint (a point or
  *   an exponent: nothing may follow the field). Returns false when there is
- *   no digit or the exponent has none. Allocates nothing: a field of up to
- *   15 digits is m / 10^k with m and 10^k exact doubles, so the one division
- *   rounds as strtod does; longer fields go to strtod.
+ *   no digit or the exponent has none. Allocates nothing: digits under the
+ *   exact-division rule (DecimalText.h) are read by one division, others and
+ *   exponents by strtod.
  */
 bool readField(const char*& p, bool allowExponent, double& value, bool& hasPoint) {
     const char* start = p;
-    uint64_t m = 0;
-    int digits = 0, decimals = 0;
-    hasPoint = false;
-    for (; isDigit(*p); ++p, ++digits) m = m * 10 + uint64_t(*p - '0');
-    if (*p == '.') {
-        hasPoint = true;
-        for (++p; isDigit(*p); ++p, ++digits, ++decimals) m = m * 10 + uint64_t(*p - '0');
-    }
-    if (digits == 0) return false;
+    const DecimalDigits d = readDecimalDigits(p);
+    if (d.digits == 0) return false;
+    p = d.end;
+    hasPoint = d.point;
     bool exponent = false;
     if (allowExponent && (*p == 'e' || *p == 'E')) {
         const char* q = p + 1;
@@ -218,31 +211,24 @@ bool readField(const char*& p, bool allowExponent, double& value, bool& hasPoint
         p = q;
         exponent = hasPoint = true;
     }
-    if (digits <= 15 && !exponent)
-        value = decimals ? double(m) / POW10[decimals] : double(m);
-    else
-        value = std::strtod(start, nullptr);
+    value = !exponent && exactByDivision(d) ? divisionValue(d) : std::strtod(start, nullptr);
     return true;
 }
 
 /*
  * scanPlainDecimal --
- *   The commonest text, one decimal number of at most 15 digits with an
- *   optional sign and nothing around it ("123.456789", "-12.5"): sets value
- *   as the general scan would (one field f gives f + 0/60 + 0/3600 = f) and
- *   returns true; false for any other text, which the general scan reads.
+ *   The commonest text, one decimal number under the exact-division rule
+ *   with an optional sign and nothing around it ("123.456789", "-12.5"):
+ *   sets value as the general scan would (one field f gives f + 0/60 +
+ *   0/3600 = f) and returns true; false for any other text, which the
+ *   general scan reads.
  */
 bool scanPlainDecimal(const char* p, double& value) {
     bool negative = *p == '-';
     if (*p == '+' || *p == '-') ++p;
-    uint64_t m = 0;
-    int digits = 0, decimals = 0;
-    unsigned d;
-    for (; (d = unsigned(*p) - '0') < 10; ++p, ++digits) m = m * 10 + d;
-    if (*p == '.')
-        for (++p; (d = unsigned(*p) - '0') < 10; ++p, ++digits, ++decimals) m = m * 10 + d;
-    if (*p != '\0' || digits == 0 || digits > 15) return false;
-    double v = decimals ? double(m) / POW10[decimals] : double(m);
+    const DecimalDigits d = readDecimalDigits(p);
+    if (*d.end != '\0' || d.digits == 0 || !exactByDivision(d)) return false;
+    const double v = divisionValue(d);
     value = negative ? -v : v;
     return true;
 }

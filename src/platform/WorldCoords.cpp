@@ -3,224 +3,43 @@
 
 #include <erfa.h>
 
-#include <cctype>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ostream>
-#include <string>
 
+#include "platform/AngleUnits.h"
 #include "platform/ErrorRecord.h"
 
 namespace {
 
-constexpr double PI = 3.14159265358979323846;
-constexpr double D2R = PI / 180.0;
-constexpr double R2D = 180.0 / PI;
-constexpr double AS2R = PI / (180.0 * 3600.0);
-constexpr double MIN_EQUINOX = 1000.0;
-constexpr double MAX_EQUINOX = 3000.0;
+using coords::D2R;
+using coords::isJ2000;
+using coords::R2D;
 
 bool isInf(double v) { return !(v <= std::numeric_limits<double>::max()) && !std::isnan(v); }
 
-std::string numberText(double v) {
-    char buf[64];
+// The text of a value in a message: sexagesimal in the given style, or
+// "%.15g"; written into buf.
+const char* valueText(double v, HMS::Style style, bool sexagesimal, char (&buf)[64]) {
+    if (sexagesimal) return HMS::format(v, style, buf, sizeof buf);
     snprintf(buf, sizeof buf, "%.15g", v);
     return buf;
 }
 
-bool isJ2000(const Equinox& eq) { return !eq.besselian && eq.year == 2000.0; }
-
 // True for -0, the one value that v + 0.0 changes.
 bool isMinusZero(double v) { return v == 0.0 && std::signbit(v); }
 
-// The Newcomb precession matrix between two Besselian epochs, after
-// Kinoshita (1975), angles in the Andoyer form: R = Rz(-z) Ry(theta) Rz(-zeta).
-void prebn(double bep0, double bep1, double r[3][3]) {
-    double bigt = (bep0 - 1850.0) / 100.0;
-    double t = (bep1 - bep0) / 100.0;
-    double tas2r = t * AS2R;
-    double w = 2303.5548 + (1.39720 + 0.000059 * bigt) * bigt;
-    double zeta = (w + (0.30242 - 0.000269 * bigt + 0.017996 * t) * t) * tas2r;
-    double z = (w + (1.09478 + 0.000387 * bigt + 0.018324 * t) * t) * tas2r;
-    double theta = (2005.1125 + (-0.85294 - 0.000365 * bigt) * bigt +
-                    (-0.42647 - 0.000365 * bigt - 0.041802 * t) * t) *
-                   tas2r;
-    eraIr(r);
-    eraRz(-zeta, r);
-    eraRy(theta, r);
-    eraRz(-z, r);
-}
-
-// The IAU 1976 precession matrix from J2000 to the Julian equinox year.
-void pmatJ(double year, double r[3][3]) {
-    double d1, d2;
-    eraEpj2jd(year, &d1, &d2);
-    eraPmat76(d1, d2, r);
-}
-
-// Reads a decimal year: digits with an optional fraction, nothing else.
-bool readYear(const char* p, double& year) {
-    const char* start = p;
-    int digits = 0;
-    while (std::isdigit((unsigned char)*p)) ++p, ++digits;
-    if (*p == '.') {
-        ++p;
-        while (std::isdigit((unsigned char)*p)) ++p, ++digits;
-    }
-    if (digits == 0) return false;
-    while (*p == ' ' || *p == '\t') ++p;
-    if (*p) return false;
-    year = std::strtod(start, nullptr);
-    return true;
-}
-
 }  // namespace
-
-namespace coords {
-
-int parseEquinox(const char* text, Equinox& eq) {
-    if (!text) {
-        eq = Equinox();
-        return 0;
-    }
-    const char* p = text;
-    while (*p == ' ' || *p == '\t') ++p;
-    if (!*p) {
-        eq = Equinox();
-        return 0;
-    }
-    int prefix = 0;
-    if (*p == 'J' || *p == 'j' || *p == 'B' || *p == 'b') prefix = std::toupper((unsigned char)*p++);
-    double year = 0.0;
-    if (!readYear(p, year) || year < MIN_EQUINOX || year > MAX_EQUINOX)
-        return error("invalid equinox: ", text);
-    eq.year = year;
-    eq.besselian = prefix ? prefix == 'B' : year < 1984.0;
-    return 0;
-}
-
-int equinoxFromNumber(double year, Equinox& eq) {
-    if (!(year >= MIN_EQUINOX && year <= MAX_EQUINOX))
-        return error("invalid equinox: ", numberText(year).c_str());
-    eq.year = year;
-    eq.besselian = year < 1984.0;
-    return 0;
-}
-
-void fk4ToFk5(double r1950, double d1950, double bepoch, double& r2000, double& d2000) {
-    eraFk45z(r1950, d1950, bepoch, &r2000, &d2000);
-}
-
-void fk5ToFk4(double r2000, double d2000, double bepoch, double& r1950, double& d1950) {
-    double dr, dd;
-    eraFk54z(r2000, d2000, bepoch, &r1950, &d1950, &dr, &dd);
-}
-
-void precessFk5(double& ra, double& dec, double fromYear, double toYear) {
-    if (fromYear == toYear) return;
-    double p[3], q[3], r[3][3];
-    eraS2c(ra, dec, p);
-    if (fromYear != 2000.0) {  // to J2000: the transpose of J2000 -> from
-        pmatJ(fromYear, r);
-        eraTrxp(r, p, q);
-    } else {
-        eraCp(p, q);
-    }
-    if (toYear != 2000.0) {
-        pmatJ(toYear, r);
-        eraRxp(r, q, p);
-    } else {
-        eraCp(q, p);
-    }
-    eraC2s(p, &ra, &dec);
-    ra = eraAnp(ra);
-}
-
-void eterms(double year, double e[3]) {
-    // Eccentricity, mean obliquity and mean longitude of perihelion of the
-    // solar orbit (Explanatory Supplement, 1992), T in centuries from B1950.
-    double t = (year - 1950.0) * 1.00002135903e-2;
-    double ecc = 0.01673011 - (0.00004193 + 0.000000126 * t) * t;
-    double eps0 = (84404.836 - (46.8495 + (0.00319 + 0.00181 * t) * t) * t) * AS2R;
-    double per = (1015489.951 + (6190.67 + (1.65 + 0.012 * t) * t) * t) * AS2R;
-    double ek = ecc * 20.49552 * AS2R;
-    double cp = std::cos(per);
-    e[0] = ek * std::sin(per);
-    e[1] = -ek * cp * std::cos(eps0);
-    e[2] = -ek * cp * std::sin(eps0);
-}
-
-void precessFk4(double& ra, double& dec, double fromYear, double toYear) {
-    if (fromYear == toYear) return;
-    double a[3], v[3], w[3], r[3][3];
-    // Remove the E-terms of the old equinox.
-    eterms(fromYear, a);
-    eraS2c(ra, dec, v);
-    double f = 1.0 + eraPdp(v, a);
-    for (int i = 0; i < 3; ++i) v[i] = f * v[i] - a[i];
-    // Precess.
-    prebn(fromYear, toYear, r);
-    eraRxp(r, v, w);
-    // Add the E-terms of the new equinox.
-    double n = eraPm(w);
-    for (int i = 0; i < 3; ++i) w[i] /= n;
-    eterms(toYear, a);
-    for (int i = 0; i < 3; ++i) w[i] += a[i];
-    eraC2s(w, &ra, &dec);
-    ra = eraAnp(ra);
-}
-
-void toJ2000(double& ra, double& dec, const Equinox& eq) {
-    if (isJ2000(eq)) return;
-    if (!eq.besselian) {
-        precessFk5(ra, dec, eq.year, 2000.0);
-        return;
-    }
-    if (eq.year != 1950.0) precessFk4(ra, dec, eq.year, 1950.0);
-    double r, d;
-    fk4ToFk5(eraAnp(ra), dec, 1950.0, r, d);
-    ra = eraAnp(r);
-    dec = d;
-}
-
-void fromJ2000(double& ra, double& dec, const Equinox& eq) {
-    if (isJ2000(eq)) return;
-    if (!eq.besselian) {
-        precessFk5(ra, dec, 2000.0, eq.year);
-        return;
-    }
-    double r, d;
-    fk5ToFk4(ra, dec, 1950.0, r, d);
-    ra = eraAnp(r);
-    dec = d;
-    if (eq.year != 1950.0) precessFk4(ra, dec, 1950.0, eq.year);
-}
-
-}  // namespace coords
 
 WorldCoords::WorldCoords() { setNull(); }
 
 WorldCoords::WorldCoords(double ra_deg, double dec_deg, double equinox) {
     setNull();
     if (isInf(ra_deg) || isInf(dec_deg)) return;
-    if (!(ra_deg >= 0.0 && ra_deg < 360.0)) {
-        error("invalid RA: ", numberText(ra_deg).c_str());
-        fail();
-        return;
-    }
-    if (!(dec_deg >= -90.0 && dec_deg <= 90.0)) {
-        error("invalid Dec: ", numberText(dec_deg).c_str());
-        fail();
-        return;
-    }
     Equinox eq;
-    if (coords::equinoxFromNumber(equinox, eq)) {
-        fail();
-        return;
-    }
+    if (checkNumbers(ra_deg, dec_deg, false, equinox, eq)) return;
     set(ra_deg / 15.0, dec_deg, eq);
 }
 
@@ -228,22 +47,8 @@ WorldCoords::WorldCoords(const HMS& ra, const HMS& dec, double equinox) {
     setNull();
     if (ra.isNull() || dec.isNull()) return;
     double h = ra.val(), d = dec.val();
-    char buf[64];
-    if (!(h >= 0.0 && h < 24.0)) {
-        error("invalid RA: ", HMS(h, HMS::RA).print(buf, sizeof buf));
-        fail();
-        return;
-    }
-    if (!(d >= -90.0 && d <= 90.0)) {
-        error("invalid Dec: ", HMS(d, HMS::DEC).print(buf, sizeof buf));
-        fail();
-        return;
-    }
     Equinox eq;
-    if (coords::equinoxFromNumber(equinox, eq)) {
-        fail();
-        return;
-    }
+    if (checkNumbers(h, d, true, equinox, eq)) return;
     // J2000 values are kept as given (their fields are already split) unless
     // set would turn a -0 into +0.
     if (isJ2000(eq) && !isMinusZero(h) && !isMinusZero(d)) {
@@ -266,6 +71,19 @@ WorldCoords::WorldCoords(const char* ra, const char* dec, const char* equinox, i
     build(ra, dec, equinox, nullptr, degFlag);
 }
 
+int WorldCoords::checkNumbers(double ra, double dec, bool hours, double equinox, Equinox& eq) {
+    char text[64];
+    if (!(ra >= 0.0 && ra < (hours ? 24.0 : 360.0))) {
+        error("invalid RA: ", valueText(ra, HMS::RA, hours, text));
+        return fail();
+    }
+    if (!(dec >= -90.0 && dec <= 90.0)) {
+        error("invalid Dec: ", valueText(dec, HMS::DEC, hours, text));
+        return fail();
+    }
+    return coords::equinoxFromNumber(equinox, eq) ? fail() : 0;
+}
+
 int WorldCoords::fail() {
     setNull();
     status_ = 1;
@@ -282,47 +100,74 @@ void WorldCoords::setNull() {
 
 int WorldCoords::build(const char* ra, const char* dec, const char* eqText,
                        const double* eqNumber, int degFlag) {
-    double raVal = 0.0, decVal = 0.0;
-    int nf = 0;
-    if (HMS::scan(ra, raVal, nf)) {
-        error("invalid RA: ", ra ? ra : "");
-        return fail();
-    }
-    double hours = raVal;
-    if (nf == 1 && degFlag) {
-        if (!(raVal >= 0.0 && raVal < 360.0)) {
-            error("invalid RA: ", ra);
-            return fail();
-        }
-        hours = raVal / 15.0;
-    } else if (!(raVal >= 0.0 && raVal < 24.0)) {
-        error("invalid RA: ", ra);
-        return fail();
-    }
-    if (HMS::scan(dec, decVal, nf) || !(decVal >= -90.0 && decVal <= 90.0)) {
-        error("invalid Dec: ", dec ? dec : "");
-        return fail();
-    }
+    const Reader reader = eqNumber ? Reader(*eqNumber) : Reader(eqText);
+    double raHours = 0.0, decDeg = 0.0;
     Equinox eq;
-    int bad = eqNumber ? coords::equinoxFromNumber(*eqNumber, eq) : coords::parseEquinox(eqText, eq);
-    if (bad) return fail();
-    return set(hours + 0.0, decVal + 0.0, eq);
+    switch (reader.read(ra, dec, degFlag, raHours, decDeg)) {
+    case Reader::NONE:
+        status_ = 0;
+        ra_ = HMS(raHours, HMS::RA);
+        dec_ = HMS(decDeg, HMS::DEC);
+        return 0;
+    case Reader::BAD_RA:
+        error("invalid RA: ", ra ? ra : "");
+        break;
+    case Reader::BAD_DEC:
+        error("invalid Dec: ", dec ? dec : "");
+        break;
+    case Reader::BAD_EQUINOX:  // the reporting readers say why
+        if (eqNumber)
+            coords::equinoxFromNumber(*eqNumber, eq);
+        else
+            coords::parseEquinox(eqText, eq);
+        break;
+    }
+    return fail();
 }
 
 int WorldCoords::set(double raHours, double decDeg, const Equinox& eq) {
     status_ = 0;
-    if (isJ2000(eq)) {
-        ra_ = HMS(raHours + 0.0, HMS::RA);
-        dec_ = HMS(decDeg + 0.0, HMS::DEC);
-        return 0;
+    double h = 0.0, d = 0.0;
+    Reader(eq).toJ2000(raHours, decDeg, h, d);
+    ra_ = HMS(h, HMS::RA);
+    dec_ = HMS(d, HMS::DEC);
+    return 0;
+}
+
+WorldCoords::Reader::Reader(double equinox)
+    : eq_(coords::equinoxOfYear(equinox)), valid_(coords::equinoxYearInRange(equinox)) {
+    prepare();
+}
+
+WorldCoords::Reader::Reader(const char* equinox) {
+    valid_ = coords::readEquinox(equinox, eq_);
+    prepare();
+}
+
+WorldCoords::Reader::Reader(const Equinox& eq) : eq_(eq) { prepare(); }
+
+void WorldCoords::Reader::prepare() {
+    j2000_ = isJ2000(eq_);
+    julian_ = valid_ && !j2000_ && !eq_.besselian;
+    if (julian_) coords::pmatJ(eq_.year, pm_);
+}
+
+void WorldCoords::Reader::toJ2000(double raHours, double decDeg, double& j2000Hours,
+                                  double& j2000Deg) const {
+    if (j2000_) {
+        j2000Hours = raHours + 0.0;
+        j2000Deg = decDeg + 0.0;
+        return;
     }
     double r = raHours * 15.0 * D2R, d = decDeg * D2R;
-    coords::toJ2000(r, d, eq);
+    if (julian_)
+        coords::precessToJ2000(r, d, pm_);
+    else
+        coords::toJ2000(r, d, eq_);
     double h = eraAnp(r) * R2D / 15.0;
     if (h >= 24.0) h -= 24.0;
-    ra_ = HMS(h, HMS::RA);
-    dec_ = HMS(d * R2D, HMS::DEC);
-    return 0;
+    j2000Hours = h;
+    j2000Deg = d * R2D;
 }
 
 int WorldCoords::get(double& ra_deg, double& dec_deg, const Equinox& eq) const {
@@ -368,7 +213,7 @@ int WorldCoords::print(char* ra, char* dec, const Equinox& eq, int hmsFlag) cons
 
 void WorldCoords::printJ2000(double raHours, double decDeg, const Equinox& eq, int hmsFlag,
                              char* ra, char* dec) {
-    const int size = 32;
+    const int size = POS_TEXT_SIZE;
     ra[0] = dec[0] = '\0';
     if (!(raHours <= DBL_MAX) || !(decDeg <= DBL_MAX)) return;  // null
     if (hmsFlag && isJ2000(eq)) {  // the values as given, unconverted
@@ -408,7 +253,7 @@ int WorldCoords::print(char* ra, char* dec, const char* equinox, int hmsFlag) co
 }
 
 int WorldCoords::print(std::ostream& os, const Equinox& eq) const {
-    char ra[32], dec[32];
+    char ra[POS_TEXT_SIZE], dec[POS_TEXT_SIZE];
     if (print(ra, dec, eq, 1)) return 1;
     if (!isNull()) os << ra << ' ' << dec;
     return 0;

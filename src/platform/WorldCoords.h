@@ -4,22 +4,7 @@
 // HMS in degrees (style DEC). The constructors convert from the equinox they
 // are given; the print members convert to the equinox asked for.
 //
-// Equinoxes (as number or text):
-//   - "J2000", "J2000.0", "2000" and 2000 are J2000;
-//   - a "J" prefix is a Julian (FK5) equinox, a "B" prefix a Besselian (FK4)
-//     one (either letter case); a plain number below 1984 is Besselian,
-//     otherwise Julian;
-//   - a null or empty text is J2000 (callers pass an entry's equinox text on
-//     unchanged, also when there is none);
-//   - the year must lie between 1000 and 3000, else "invalid equinox: <text>".
-// Julian equinoxes are precessed with the IAU 1976 precession (ERFA
-// eraPmat76). FK4 B1950 is converted to FK5 J2000 with ERFA's eraFk45z and
-// back with eraFk54z, both at epoch B1950.0, which assume zero proper motion
-// in FK5 (the pair agrees there and back to well under a microarcsecond).
-// Other Besselian equinoxes are first precessed in FK4 to B1950 with the
-// Newcomb precession (Kinoshita's angles in the Andoyer form),
-// removing the E-terms of aberration of the old equinox before and adding
-// those of the new one after.
+// Equinoxes (as number or text): see Equinox.h.
 //
 // Text input: see HMS::scan. A plain decimal number is degrees for the
 // declination; for the right ascension it is degrees when the degrees flag
@@ -36,49 +21,22 @@
 #include <iosfwd>
 #include <limits>
 
+#include "platform/Equinox.h"
 #include "platform/HMS.h"
 
 inline constexpr double WCS_NULL = std::numeric_limits<double>::infinity();
 
-// An equinox: its year and whether it is Besselian (FK4) or Julian (FK5).
-struct Equinox {
-    double year = 2000.0;
-    bool besselian = false;
-};
-
-// The conversions under WorldCoords, in radians; exposed for the tests.
-namespace coords {
-
-// Reads an equinox text (rules above); reports "invalid equinox: <text>".
-int parseEquinox(const char* text, Equinox& eq);
-// An equinox given as a number; reports "invalid equinox: <number>".
-int equinoxFromNumber(double year, Equinox& eq);
-
-// FK4 (equinox B1950, at Besselian epoch bepoch) to FK5 J2000 and back,
-// zero proper motion in FK5 (eraFk45z, eraFk54z).
-void fk4ToFk5(double r1950, double d1950, double bepoch, double& r2000, double& d2000);
-void fk5ToFk4(double r2000, double d2000, double bepoch, double& r1950, double& d1950);
-
-// Precession of a mean place between two Julian equinoxes (IAU 1976).
-void precessFk5(double& ra, double& dec, double fromYear, double toYear);
-// Precession of an FK4 mean place between two Besselian equinoxes
-// (Newcomb), the E-terms removed before and restored after.
-void precessFk4(double& ra, double& dec, double fromYear, double toYear);
-
-// The E-terms of aberration for a Besselian equinox.
-void eterms(double year, double e[3]);
-
-// From the given equinox to FK5 J2000 and back; ra in [0, 2pi).
-void toJ2000(double& ra, double& dec, const Equinox& eq);
-void fromJ2000(double& ra, double& dec, const Equinox& eq);
-
-}  // namespace coords
+// The size of the buffers that a right ascension or a declination is
+// printed into (WorldCoords::print, printJ2000), terminator included.
+inline constexpr int POS_TEXT_SIZE = 32;
 
 class WorldCoords {
 public:
+    class Reader;
+
     // A null position.
     WorldCoords();
-    // From decimal degrees in the given equinox (a number, rules above).
+    // From decimal degrees in the given equinox (a number, see Equinox.h).
     WorldCoords(double ra_deg, double dec_deg, double equinox = 2000.0);
     // From HMS values (right ascension in hours, declination in degrees).
     WorldCoords(const HMS& ra, const HMS& dec, double equinox = 2000.0);
@@ -103,8 +61,9 @@ public:
     int get(double& ra_deg, double& dec_deg, const char* equinox) const;
 
     // Writes right ascension and declination for the given equinox into two
-    // buffers of (at least) 32 characters: with hmsFlag 1 sexagesimally
-    // ("HH:MM:SS.sss", "+DD:MM:SS.ss"), with 0 as decimal degrees ("%.6f").
+    // buffers of (at least) POS_TEXT_SIZE characters: with hmsFlag 1
+    // sexagesimally ("HH:MM:SS.sss", "+DD:MM:SS.ss"), with 0 as decimal
+    // degrees ("%.6f").
     // A null position writes two empty texts. Returns 0, or 1 after
     // reporting a bad equinox (both buffers then empty).
     int print(char* ra, char* dec, double equinox = 2000.0, int hmsFlag = 1) const;
@@ -141,6 +100,12 @@ public:
 
 private:
     int set(double raHours, double decDeg, const Equinox& eq);
+    // Checks a position given as numbers, the right ascension in hours
+    // (hours true; named sexagesimally in a report) or degrees (named as
+    // "%.15g"): its range, the declination's, then the equinox (read into
+    // eq). Returns 0, or 1 after reporting the first fault and making this
+    // a failed position.
+    int checkNumbers(double ra, double dec, bool hours, double equinox, Equinox& eq);
     int build(const char* ra, const char* dec, const char* eqText, const double* eqNumber,
               int degFlag);
     int fail();
@@ -154,6 +119,94 @@ private:
     HMS dec_;
     int status_ = 0;
 };
+
+// The reading of positions given as texts in one equinox, as the text
+// constructors read them, for reading many positions without building a
+// WorldCoords for each: the equinox is checked, and its conversion to J2000
+// (the IAU 1976 precession matrix of a Julian one) prepared, once. Reads
+// without allocating for decimal and sexagesimal texts; reports nothing.
+class WorldCoords::Reader {
+public:
+    // What read found wrong first, in the order it looks.
+    enum Fault { NONE = 0, BAD_RA, BAD_DEC, BAD_EQUINOX };
+
+    // For J2000.
+    Reader() = default;
+    // For an equinox given as a number or a text (see Equinox.h), or read
+    // beforehand.
+    explicit Reader(double equinox);
+    explicit Reader(const char* equinox);
+    explicit Reader(const Equinox& eq);
+
+    // True when the equinox is one WorldCoords accepts.
+    bool valid() const { return valid_; }
+    // True for a valid J2000 equinox: positions need no conversion.
+    bool j2000() const { return valid_ && j2000_; }
+
+    // The J2000 values that WorldCoords(ra, dec, equinox, degFlag) holds
+    // (ra().val() in hours, dec().val() in degrees), bit for bit. Returns
+    // NONE with them set, or the fault for which WorldCoords fails.
+    Fault read(const char* ra, const char* dec, int degFlag, double& raHours,
+               double& decDeg) const;
+
+    // The parts of read, for reading one cell before the other.
+    // A right ascension text in hours before any equinox conversion (a
+    // plain decimal is degrees when degFlag is 1), -0 read as +0; 0, or 1
+    // for a malformed text or one out of range.
+    static int readRa(const char* text, int degFlag, double& hours);
+    // A declination text in degrees before any conversion, -0 read as +0;
+    // 0, or 1 for a malformed text or one out of range.
+    static int readDec(const char* text, double& decDeg);
+    // The J2000 values of a position in range given in this (valid)
+    // equinox.
+    void toJ2000(double raHours, double decDeg, double& j2000Hours, double& j2000Deg) const;
+
+private:
+    void prepare();
+
+    Equinox eq_;
+    bool valid_ = true;
+    bool j2000_ = true;
+    bool julian_ = false;  // precessed with pm_
+    double pm_[3][3] = {};
+};
+
+inline int WorldCoords::Reader::readRa(const char* text, int degFlag, double& hours) {
+    double value = 0.0;
+    int nf = 0;
+    if (HMS::scan(text, value, nf)) return 1;
+    if (nf == 1 && degFlag) {
+        if (!(value >= 0.0 && value < 360.0)) return 1;
+        hours = value / 15.0 + 0.0;
+    } else {
+        if (!(value >= 0.0 && value < 24.0)) return 1;
+        hours = value + 0.0;
+    }
+    return 0;
+}
+
+inline int WorldCoords::Reader::readDec(const char* text, double& decDeg) {
+    double value = 0.0;
+    int nf = 0;
+    if (HMS::scan(text, value, nf) || !(value >= -90.0 && value <= 90.0)) return 1;
+    decDeg = value + 0.0;
+    return 0;
+}
+
+inline WorldCoords::Reader::Fault WorldCoords::Reader::read(const char* ra, const char* dec,
+                                                            int degFlag, double& raHours,
+                                                            double& decDeg) const {
+    double hours = 0.0, deg = 0.0;
+    if (readRa(ra, degFlag, hours)) return BAD_RA;
+    if (readDec(dec, deg)) return BAD_DEC;
+    if (!valid_) return BAD_EQUINOX;
+    // Converted in these locals: the caller's variables never reach a call
+    // out of line, which keeps the caller's code tight.
+    if (!j2000_) toJ2000(hours, deg, hours, deg);
+    raHours = hours;
+    decDeg = deg;
+    return NONE;
+}
 
 // Writes "ra dec" in J2000, sexagesimally.
 std::ostream& operator<<(std::ostream& os, const WorldCoords& wc);

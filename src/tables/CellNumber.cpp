@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/DecimalText.h"
+
 namespace {
 
 // Returns true for the characters that isspace() accepts in the C locale.
@@ -28,31 +30,17 @@ inline bool beginsNumber(char c) {
     return isDigit(c) || c == '.' || c == 'i' || c == 'I' || c == 'n' || c == 'N';
 }
 
-const double powersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
-// Reads the plain decimal forms [+-]digits[.digits] whose digits fit 53
-// bits and whose fraction has at most 22 digits: for those one division of
-// two exact doubles gives the correctly rounded value that strtod (and so
-// sscanf) gives. Returns 1 with value set, 0 when the text is not of that
-// form (it may still be a number), -1 when no number can begin here.
+// Reads the plain decimal forms [+-]digits[.digits] under the
+// exact-division rule (DecimalText.h), followed by anything that ends a
+// number for strtod. Returns 1 with value set, 0 when the text is not of
+// that form (it may still be a number), -1 when no number can begin here.
 int readPlainDecimal(const char* p, double& value) {
     bool negative = *p == '-';
     if (*p == '-' || *p == '+') p++;
     if (!beginsNumber(*p)) return -1;
-    uint64_t mantissa = 0;
-    int digits = 0;
-    for (; isDigit(*p) && digits < 19; p++, digits++) mantissa = mantissa * 10 + (*p - '0');
-    int fraction = 0;
-    if (*p == '.') {
-        for (p++; isDigit(*p) && digits < 19; p++, digits++, fraction++)
-            mantissa = mantissa * 10 + (*p - '0');
-    }
-    if (digits == 0 || !endsNumber(*p) || mantissa > (uint64_t(1) << 53) || fraction > 22)
-        return 0;
-    double v = static_cast<double>(mantissa);
-    if (fraction) v /= powersOfTen[fraction];
+    const DecimalDigits d = readDecimalDigits(p);
+    if (d.digits == 0 || !endsNumber(*d.end) || !exactByDivision(d)) return 0;
+    const double v = divisionValue(d);
     value = negative ? -v : v;
     return 1;
 }

@@ -1,10 +1,6 @@
 // TabTable: parsing, cell access and printing.
 #include "tables/TabTable.h"
 
-#include <sys/mman.h>
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +11,7 @@
 
 #include "platform/ErrorRecord.h"
 #include "platform/InputFile.h"
+#include "platform/LargeBlock.h"
 #include "platform/StringArray.h"
 #include "tables/CellNumber.h"
 
@@ -25,26 +22,12 @@ char emptyCell[] = "";
 
 const char noMemory[] = "could not allocate enough memory for TabTable";
 
-// Returns a block of bytes from malloc (released with free), or null. The
-// huge-page-aligned part of a large block is advised to use huge pages,
-// which saves most page faults when a big table is filled.
-void* allocateBlock(size_t bytes) {
-    const uintptr_t hugePage = uintptr_t(2) << 20;
-    void* block = malloc(bytes);
-    if (block && bytes >= 4 * hugePage) {
-        uintptr_t begin = (reinterpret_cast<uintptr_t>(block) + hugePage - 1) & ~(hugePage - 1);
-        uintptr_t end = (reinterpret_cast<uintptr_t>(block) + bytes) & ~(hugePage - 1);
-        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-    }
-    return block;
-}
-
 // Returns a copy of text (of "" when text is null) in a block from
-// allocateBlock, or null.
+// allocateLargeBlock, or null.
 char* copyText(const char* text) {
     if (!text) text = "";
     size_t bytes = strlen(text) + 1;
-    char* copy = static_cast<char*>(allocateBlock(bytes));
+    char* copy = static_cast<char*>(allocateLargeBlock(bytes));
     if (copy) memcpy(copy, text, bytes);
     return copy;
 }
@@ -183,8 +166,8 @@ int TabTable::fillTable(char* text) {
     if (numRows_ == 0) return 0;
     size_t cells = static_cast<size_t>(numRows_) * static_cast<size_t>(numCols_);
     bool tooLarge = cells > SIZE_MAX / sizeof(char*);
-    table_ = tooLarge ? nullptr : static_cast<char**>(allocateBlock(cells * sizeof(char*)));
-    index_ = static_cast<int*>(allocateBlock(static_cast<size_t>(numRows_) * sizeof(int)));
+    table_ = tooLarge ? nullptr : static_cast<char**>(allocateLargeBlock(cells * sizeof(char*)));
+    index_ = static_cast<int*>(allocateLargeBlock(static_cast<size_t>(numRows_) * sizeof(int)));
     if (!table_ || !index_) {
         free(table_);
         free(index_);

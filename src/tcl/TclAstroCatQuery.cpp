@@ -17,9 +17,6 @@
 
 namespace {
 
-// Size of the texts a position is printed into.
-constexpr int POS_TEXT_SIZE = 32;
-
 // Adds a printed position to the row: sexagesimal texts need no quoting;
 // the empty text of a null position does.
 void addPosition(TclListBuilder& rows, const char (&text)[POS_TEXT_SIZE]) {

@@ -16,6 +16,7 @@
 
 #include "catalogs/AstroQuery.h"
 #include "catalogs/QueryResult.h"
+#include "catalogs/SinCos.h"
 #include "config/CatalogInfoEntry.h"
 #include "platform/ErrorRecord.h"
 #include "platform/StringArray.h"

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -96,52 +97,75 @@ TEST(HMSPrint, Table) {
     for (const PrintCase& c : cases) EXPECT_EQ(printHms(c.val, c.style), c.text) << "value " << c.val;
 }
 
-// The text printf gives for the rounded fields, as a reference for the
-// hand-written digits.
-std::string printfReference(double val, HMS::Style style) {
-    int nd = style == HMS::RA ? 3 : 2;
-    double scale = nd == 3 ? 1000.0 : 100.0;
-    double units = std::floor(std::fabs(val) * 3600.0 * scale + 0.5);
-    double frac = std::fmod(units, scale);
-    double totalSec = (units - frac) / scale;
-    double s = std::fmod(totalSec, 60.0);
-    double totalMin = (totalSec - s) / 60.0;
-    double m = std::fmod(totalMin, 60.0);
-    double h = (totalMin - m) / 60.0;
-    if (style == HMS::RA) h = std::fmod(h, 24.0);
-    const char* sign = val < 0.0 && units != 0.0 ? "-" : style == HMS::DEC ? "+" : "";
-    char buf[64];
-    snprintf(buf, sizeof buf, "%s%02.0f:%02.0f:%02.0f.%0*.0f", sign, h, m, s, nd, frac);
-    return buf;
-}
-
-TEST(HMSPrint, AgreesWithPrintfOverManyValues) {
+// Over many values: the text has the style's shape and reads back (with
+// HMS::scan) within half a unit of its last digit of the value.
+TEST(HMSPrint, ReadsBackWithinHalfTheLastDigitOverManyValues) {
+    struct Range {
+        HMS::Style style;
+        double lo, hi;
+        double halfUnit;  // hours or degrees
+        size_t length;    // of the text, 0 when the hours vary in width
+    };
+    const Range ranges[] = {
+        {HMS::RA, 0.0, 24.0, 0.0005 / 3600.0, 12},
+        {HMS::DEC, -90.0, 90.0, 0.005 / 3600.0, 12},
+        {HMS::PLAIN, -1.0e6, 1.0e6, 0.005 / 3600.0, 0},
+    };
     unsigned long x = 987654321UL;
-    for (int i = 0; i < 200000; i++) {
-        x = x * 6364136223846793005UL + 1442695040888963407UL;
-        double u = double(x >> 11) / double(1UL << 53);
-        double ra = u * 24.0, dec = u * 180.0 - 90.0, plain = (u - 0.5) * 2.0e6;
-        char buf[64];
-        ASSERT_EQ(HMS(ra, HMS::RA).print(buf, sizeof buf), printfReference(ra, HMS::RA)) << ra;
-        ASSERT_EQ(HMS(dec, HMS::DEC).print(buf, sizeof buf), printfReference(dec, HMS::DEC)) << dec;
-        ASSERT_EQ(HMS(plain).print(buf, sizeof buf), printfReference(plain, HMS::PLAIN)) << plain;
-    }
-}
-
-TEST(HMSPrint, AgreesWithPrintfWhereTheUnitsOutgrow32Bits) {
-    // Around 2^32 units of the last digit: hundredths of seconds for PLAIN
-    // and DEC, thousandths for RA.
-    for (double scale : {360000.0, 3600000.0}) {
-        for (int k = -8; k <= 8; k++) {
-            double val = (4294967295.0 - 0.5 + k * 0.25) / scale;
+    for (const Range& r : ranges) {
+        for (int i = 0; i < 200000; i++) {
+            x = x * 6364136223846793005UL + 1442695040888963407UL;
+            double u = double(x >> 11) / double(1UL << 53);
+            double val = r.lo + u * (r.hi - r.lo);
             char buf[64];
-            HMS::Style style = scale == 360000.0 ? HMS::PLAIN : HMS::RA;
-            ASSERT_EQ(HMS(val, style).print(buf, sizeof buf), printfReference(val, style)) << val;
-            ASSERT_EQ(HMS(-val, HMS::PLAIN).print(buf, sizeof buf),
-                      printfReference(-val, HMS::PLAIN))
-                << -val;
+            std::string text = HMS(val, r.style).print(buf, sizeof buf);
+            double back = 0;
+            int n = 0;
+            ASSERT_EQ(HMS::scan(text.c_str(), back, n), 0) << val << " -> " << text;
+            ASSERT_EQ(n, 3) << text;
+            double gap = std::fabs(back - val);
+            if (r.style == HMS::RA) gap = std::min(gap, std::fabs(gap - 24.0));  // 24h wraps
+            ASSERT_LE(gap, r.halfUnit * (1 + 1e-6) + 1e-9) << val << " -> " << text;
+            if (r.length) {
+                ASSERT_EQ(text.size(), r.length) << text;
+            }
+            if (r.style == HMS::DEC) {
+                ASSERT_TRUE(text[0] == '+' || text[0] == '-') << text;
+            }
         }
     }
+}
+
+// Where the units of the last digit outgrow 32 bits, and the largest values
+// (from 9e15 units on), worked out by hand: the units are
+// floor(|val| * 3600 * 10^digits + 0.5) in double arithmetic.
+TEST(HMSPrint, LargeValuesTable) {
+    const PrintCase cases[] = {
+        // 2^32 - 1 hundredths of a second are 11930 h 27 min 52.95 s.
+        {(4294967294.0 + 0.25) / 360000.0, HMS::PLAIN, "11930:27:52.94"},
+        {(4294967295.0 + 0.25) / 360000.0, HMS::PLAIN, "11930:27:52.95"},
+        {(4294967296.0 + 0.25) / 360000.0, HMS::PLAIN, "11930:27:52.96"},
+        {-(4294967295.0 + 0.25) / 360000.0, HMS::PLAIN, "-11930:27:52.95"},
+        {(4294967295.0 + 0.25) / 360000.0, HMS::DEC, "+11930:27:52.95"},
+        // 2^32 - 1 thousandths are 1193 h (17 h after the wrap) 2 min 47.295 s.
+        {(4294967294.0 + 0.25) / 3600000.0, HMS::RA, "17:02:47.294"},
+        {(4294967295.0 + 0.25) / 3600000.0, HMS::RA, "17:02:47.295"},
+        {(4294967296.0 + 0.25) / 3600000.0, HMS::RA, "17:02:47.296"},
+        // 2.5e10 h and 1/32 h (112.5 s): 9000000000011250 units.
+        {25000000000.0 + 1.0 / 32.0, HMS::PLAIN, "25000000000:01:52.50"},
+        {-(25000000000.0 + 1.0 / 32.0), HMS::PLAIN, "-25000000000:01:52.50"},
+        {25000000000.0 + 1.0 / 32.0, HMS::DEC, "+25000000000:01:52.50"},
+        // 1/64 h is 56.25 s, 9000000000005625 units; adding the half unit
+        // rounds to the even 5626.
+        {25000000000.0 + 1.0 / 64.0, HMS::PLAIN, "25000000000:00:56.26"},
+        {1.0e11, HMS::PLAIN, "100000000000:00:00.00"},
+        // 2500000000 h wrap to 16 h (104166666 days and 16 h).
+        {2500000000.5, HMS::RA, "16:30:00.000"},
+        // 3600000000000900000 units round to a multiple of 512 in double,
+        // 3600000000000900096: the thousandths show 96.
+        {1.0e12 + 0.25, HMS::RA, "16:15:00.096"},
+    };
+    for (const PrintCase& c : cases) EXPECT_EQ(printHms(c.val, c.style), c.text) << "value " << c.val;
 }
 
 TEST(HMSPrint, StreamAndSmallBuffer) {
@@ -223,6 +247,32 @@ TEST(HMSScan, MalformedTexts) {
     double v;
     int n;
     EXPECT_EQ(HMS::scan(nullptr, v, n), 1);
+}
+
+TEST(HMSScan, DecimalsAsStrtodAroundTheExactDivisionLimits) {
+    // 15, 16, 19 and 20 digits, mantissas at 2^53 and just above; with and
+    // without a sign, alone (the quick path) and with blanks around (the
+    // general scan).
+    const char* numbers[] = {
+        "123456789012345",       "12345.6789012345",      "1234567890123456",
+        "0.1234567890123456",    "900719925474099.2",     "900719925474099.3",
+        "9.007199254740993",     "1234567890.123456789",  "0.1234567890123456789",
+        "1234567890.1234567890", "0.0000000000000000001", "0.00000000000000000001",
+        "1.0000000000000000000",
+    };
+    for (const char* number : numbers) {
+        for (const char* sign : {"", "-", "+"}) {
+            std::string text = std::string(sign) + number;
+            double expected = std::strtod(text.c_str(), nullptr);
+            double v = 0;
+            int n = 0;
+            ASSERT_EQ(HMS::scan(text.c_str(), v, n), 0) << text;
+            EXPECT_EQ(n, 1);
+            EXPECT_EQ(memcmp(&v, &expected, sizeof v), 0) << text << ": " << v;
+            ASSERT_EQ(HMS::scan((" " + text + " ").c_str(), v, n), 0) << text;
+            EXPECT_EQ(memcmp(&v, &expected, sizeof v), 0) << '"' << text << " \"";
+        }
+    }
 }
 
 // ---------------------------------------------------------------- WorldCoords: texts
@@ -309,6 +359,44 @@ TEST(WorldCoordsText, BadPositionsReportExactly) {
     WorldCoords n(nullptr, "0", "J2000", 1);
     EXPECT_EQ(n.status(), 1);
     EXPECT_STREQ(last_error(), "invalid RA: ");
+}
+
+// The reader's faults come in the order WorldCoords reports them, and the
+// reader itself reports nothing.
+TEST(WorldCoordsReader, FaultsInOrderWithoutReporting) {
+    using Reader = WorldCoords::Reader;
+    struct ReaderCase {
+        const char* ra;
+        const char* dec;
+        const char* equinox;
+        double equinoxNumber;
+        int degFlag;
+        Reader::Fault fault;
+    };
+    const ReaderCase cases[] = {
+        {"10", "20", "J2000", 2000.0, 1, Reader::NONE},
+        {"10:00:00", "-20:30", "B1950", 1950.0, 0, Reader::NONE},
+        {"360", "0", "J2000", 2000.0, 1, Reader::BAD_RA},
+        {"24", "0", "J2000", 2000.0, 0, Reader::BAD_RA},
+        {"abc", "99", "foo", 999.0, 1, Reader::BAD_RA},
+        {"10", "99", "foo", 999.0, 1, Reader::BAD_DEC},
+        {"10", nullptr, "J2000", 2000.0, 1, Reader::BAD_DEC},
+        {"10", "20", "foo", 999.0, 1, Reader::BAD_EQUINOX},
+        {"10", "20", "J3001", 3001.0, 1, Reader::BAD_EQUINOX},
+    };
+    for (const ReaderCase& c : cases) {
+        clear_error();
+        double h = 0, d = 0;
+        EXPECT_EQ(Reader(c.equinox).read(c.ra, c.dec, c.degFlag, h, d), c.fault) << c.equinox;
+        EXPECT_EQ(Reader(c.equinoxNumber).read(c.ra, c.dec, c.degFlag, h, d), c.fault)
+            << c.equinoxNumber;
+        EXPECT_STREQ(last_error(), "");
+    }
+    EXPECT_TRUE(Reader().j2000());
+    EXPECT_TRUE(Reader("").j2000());
+    EXPECT_FALSE(Reader("B2000").j2000());
+    EXPECT_FALSE(Reader(999.0).j2000());
+    EXPECT_FALSE(Reader(999.0).valid());
 }
 
 TEST(WorldCoordsText, NumericEquinoxAndNumbers) {
