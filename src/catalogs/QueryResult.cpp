@@ -271,12 +271,21 @@ int QueryResult::printTableTop(std::ostream& out, const char* title) {
 
 namespace {
 
-// The rows of table as text (logical order, tab-separated lines).
-char* rowsText(const TabTable& table) {
+// A plain table with table's columns and a copy of its rows (logical
+// order), for searching a table into itself; null after reporting.
+std::unique_ptr<TabTable> copyOfRows(const TabTable& table) {
     TextBuffer buf;
     std::ostream out(&buf);
     table.printRows(out);
-    return buf.release();
+    char* text = buf.release();
+    if (!text) {
+        error("could not allocate enough memory for QueryResult");
+        return nullptr;
+    }
+    std::unique_ptr<TabTable> copy(new TabTable(table.numCols(), table.colNames(), text, 0, '\t'));
+    free(text);
+    if (copy->status()) return nullptr;
+    return copy;
 }
 
 // Sets a plan pointer for a scope.
@@ -296,12 +305,8 @@ private:
 
 int QueryResult::circularSearch(const TabTable& table, const AstroQuery& q, int maxRows) {
     if (&table == this) {  // search a copy: init below empties this table
-        char* text = rowsText(*this);
-        if (!text) return error("could not allocate enough memory for QueryResult");
-        TabTable copy(numCols_, colNames_, text, 0, '\t');
-        free(text);
-        if (copy.status()) return 1;
-        return circularSearch(copy, q, maxRows);
+        std::unique_ptr<TabTable> copy = copyOfRows(*this);
+        return copy ? circularSearch(*copy, q, maxRows) : 1;
     }
     // 1. This table's columns become table's, with no rows.
     if (init(table.numCols(), table.colNames(), "", 0, 0)) return 1;
@@ -361,12 +366,8 @@ int QueryResult::circularSearch(const TabTable& table, const AstroQuery& q, int 
 int QueryResult::query(const AstroQuery& q, const TabTable& table, const char* outfile,
                        int& more) {
     if (&table == this) {  // query a copy: the searches empty this table first
-        char* text = rowsText(*this);
-        if (!text) return error("could not allocate enough memory for QueryResult");
-        TabTable copy(numCols_, colNames_, text, 0, '\t');
-        free(text);
-        if (copy.status()) return 1;
-        return query(q, copy, outfile, more);
+        std::unique_ptr<TabTable> copy = copyOfRows(*this);
+        return copy ? query(q, *copy, outfile, more) : 1;
     }
     // 1. The search limit.
     const int maxRows = q.maxRows();

@@ -9,11 +9,9 @@
 #include <cstring>
 
 #include "platform/DecimalText.h"
+#include "platform/Text.h"
 
 namespace {
-
-// Returns true for the characters that isspace() accepts in the C locale.
-inline bool isBlank(char c) { return c == ' ' || static_cast<unsigned char>(c - '\t') < 5; }
 
 inline bool isDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
 
@@ -50,7 +48,7 @@ int readPlainDecimal(const char* p, double& value) {
 int readCellNumber(const char* text, double& value) {
     if (!text) return 0;
     const char* p = text;
-    while (isBlank(*p)) p++;
+    while (isSpace(*p)) p++;
     int plain = readPlainDecimal(p, value);
     if (plain >= 0) return plain == 1 || sscanf(p, "%lf", &value) == 1;
     return 0;

@@ -115,7 +115,7 @@ int setPosResult(Tcl_Interp* interp, const WorldCoords& pos, const char* equinox
         Tcl_SetObjResult(interp, pair(Tcl_NewDoubleObj(ra), Tcl_NewDoubleObj(dec)));
         return TCL_OK;
     }
-    char ra[32], dec[32];
+    char ra[POS_TEXT_SIZE], dec[POS_TEXT_SIZE];
     if (pos.print(ra, dec, equinox, 1)) return recordedError(interp);
     Tcl_SetObjResult(interp, pair(Tcl_NewStringObj(ra, -1), Tcl_NewStringObj(dec, -1)));
     return TCL_OK;
@@ -164,7 +164,7 @@ int centerCmd(Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
     if (getPos(interp, objv[4], objv[5], opts.equinox, opts.hours, p2) != TCL_OK) return TCL_ERROR;
     double radius, width, height;
     WorldCoords c = WorldCoords::center(p1, p2, radius, width, height);
-    char ra[32], dec[32];
+    char ra[POS_TEXT_SIZE], dec[POS_TEXT_SIZE];
     clear_error();
     if (c.print(ra, dec, opts.equinox, 1)) return recordedError(interp);
     Tcl_Obj* items[5] = {Tcl_NewStringObj(ra, -1), Tcl_NewStringObj(dec, -1), Tcl_NewDoubleObj(radius),
