@@ -24,7 +24,8 @@ Written files (tab tables, positions J2000, decimal degrees):
     names.tab    name, ra, dec, mag, catalog, object: one row for every name
                  of every object above (its id, NGC/IC numbers with and
                  without a blank, cluster designations, common and Bayer
-                 names), for the local name server of data/catalogs.cfg
+                 names), for the local name server of data/catalogs.cfg; the
+                 rows of other catalogs (bsc.tab) stay
 
 Columns: ra and dec in decimal degrees for equinox J2000 (ra 5 decimals for
 Messier objects, 6 for stars); mag the visual magnitude as the source gives
@@ -43,13 +44,7 @@ import os
 import re
 import sys
 
-GREEK = {
-    "al": "alpha", "be": "beta", "ga": "gamma", "de": "delta", "ep": "epsilon",
-    "ze": "zeta", "et": "eta", "th": "theta", "io": "iota", "ka": "kappa",
-    "la": "lambda", "mu": "mu", "nu": "nu", "xi": "xi", "pi": "pi",
-    "rh": "rho", "si": "sigma", "ta": "tau", "up": "upsilon", "ph": "phi",
-    "ch": "chi", "ps": "psi",
-}
+from bundled_tables import greek_letter, update_names_table, write_table
 
 # Proper names that the source cuts short or abbreviates.
 FULL_NAMES = {
@@ -158,9 +153,10 @@ def convert_messier(path):
 def bayer(source_name):
     """(spelled-out Bayer designation, source form) of "alCMa" or "th-1Eri"."""
     m = re.fullmatch(r"([a-z]{2})(?:-(\d))?([A-Z][A-Za-z]{2})", source_name)
-    if not m or m.group(1) not in GREEK:
+    greek = greek_letter(m.group(1)) if m else None
+    if greek is None:
         return None
-    letter = GREEK[m.group(1)] + (m.group(2) or "")
+    letter = greek[0] + (m.group(2) or "")
     return "%s %s" % (letter, m.group(3)), m.group(0)
 
 
@@ -179,17 +175,6 @@ def convert_stars(path):
         rows.append({"id": proper or designation[0], "ra": "%.6f" % ra, "dec": "%.6f" % dec,
                      "mag": mag, "names": ", ".join(designation), "aliases": aliases})
     return rows
-
-
-def write_table(path, title, preamble, columns, rows):
-    with open(path, "w", encoding="ascii", newline="\n") as f:
-        f.write(title + "\n")
-        for line in preamble:
-            f.write(line + "\n")
-        f.write("\n" + "\t".join(columns) + "\n")
-        f.write("\t".join("-" * len(c) for c in columns) + "\n")
-        for row in rows:
-            f.write("\t".join(row[c] for c in columns) + "\n")
 
 
 COMMON_PREAMBLE = [
@@ -221,18 +206,7 @@ def main():
                  "# names: the Bayer designation, spelled out and as in the source.",
                  "copyright: positions and magnitudes from star.cat of astronomical-almanac"],
                 ["id", "ra", "dec", "mag", "names"], stars)
-    names = []
-    for catalog, rows in (("messier", messier), ("stars", stars)):
-        for row in rows:
-            for alias in row["aliases"]:
-                names.append({"name": alias, "ra": row["ra"], "dec": row["dec"],
-                              "mag": row["mag"], "catalog": catalog, "object": row["id"]})
-    write_table(os.path.join(args.out, "names.tab"), "Object names",
-                [source % "messier.cat and star.cat", COMMON_PREAMBLE[0], COMMON_PREAMBLE[1],
-                 "# One row for every name of every object of messier.tab and stars.tab:",
-                 "# catalog is the file, object the object's id there.",
-                 "copyright: positions from messier.cat and star.cat of astronomical-almanac"],
-                ["name", "ra", "dec", "mag", "catalog", "object"], names)
+    update_names_table(os.path.join(args.out, "names.tab"), {"messier": messier, "stars": stars})
 
 
 if __name__ == "__main__":
