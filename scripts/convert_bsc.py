@@ -69,6 +69,8 @@ def designations(name, path, number):
     if letter:
         spelled = "%s%s %s" % (letter[0], superscript, constellation)
         abbreviated = "%s%s %s" % (letter[1], superscript, constellation)
+    if abbreviated == spelled:
+        abbreviated = ""  # "mu Sco": the letter's name is its abbreviation
     return (GREEK.index(letter) if letter else None, spelled, abbreviated,
             "%s %s" % (flamsteed, constellation) if flamsteed else "")
 
