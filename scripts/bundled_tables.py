@@ -70,7 +70,8 @@ NAMES_PREAMBLE = [
     "# mag: visual magnitude, empty where the source gives none.",
     "# One row for every name of every object of messier.tab, stars.tab and bsc.tab:",
     "# catalog is the file, object the object's id there. A name that bsc.tab shares with",
-    "# stars.tab (the same star) is given once, to stars.tab's row.",
+    "# stars.tab (the same star) is given once, to stars.tab's row; one that bsc.tab gives",
+    "# to several stars (components of a double star) names the brightest of them.",
     "copyright: positions from messier.cat and star.cat of astronomical-almanac and from the"
     " Yale Bright Star Catalogue",
 ]
