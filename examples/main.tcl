@@ -2,12 +2,31 @@
 # degrees of a named object, as a table sorted by distance or by magnitude.
 #
 #   tclsh examples/main.tcl ?object? ?degrees? ?distance|mag?
+#   tclsh examples/main.tcl --help
 #
 # object: any name of the bundled name server (default M42: M, NGC and IC
 # numbers, common names, star names such as Sirius); degrees: the search
 # radius (default 10); the last word chooses the order (default distance).
 package require Cat 4.0
 
+set usage {usage: scripts/run.sh ?object? ?degrees? ?distance|mag?
+Lists the Messier objects within a radius of a named object, with their
+distance (degrees) and position angle (degrees east of north) from it.
+  object    a name of the bundled name server: M, NGC and IC numbers, common
+            names, star names and numbers (default M42)
+  degrees   the search radius in degrees (default 10)
+  distance  sort by distance from the object (the default), or
+  mag       sort by magnitude, brightest first
+Example: scripts/run.sh Sirius 20 mag}
+
+if {[lindex $argv 0] in {-h -help --help}} {
+    puts $usage
+    exit 0
+}
+if {[llength $argv] > 3} {
+    puts stderr $usage
+    exit 2
+}
 lassign $argv object degrees order
 if {$object eq ""} { set object M42 }
 if {$degrees eq ""} { set degrees 10 }
@@ -48,11 +67,12 @@ if {$order eq "distance"} {
     set table [lsort -real -index 4 $table]
 }
 
-puts "[messier longname] within $degrees degrees of $object\
+set unit [expr {$degrees == 1 ? "degree" : "degrees"}]
+puts "[messier longname] within $degrees $unit of $object\
     ($centreRa $centreDec, J2000), by $order:"
-set format "%-6s %-13s %-13s %5s %8s %5s  %s"
-puts [format $format id ra dec mag distance angle names]
+set format "%-6s %-13s %-13s %5s %9s %7s  %s"
+puts [format $format id ra dec mag dist(deg) pa(deg) names]
 foreach row $table {
     puts [format $format {*}$row]
 }
-puts "[llength $table] objects"
+puts "[llength $table] [expr {[llength $table] == 1 ? {object} : {objects}}]"
