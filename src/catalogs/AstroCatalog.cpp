@@ -15,6 +15,7 @@
 #include "platform/ErrorRecord.h"
 #include "platform/TempFiles.h"
 #include "platform/Text.h"
+#include "tables/NullBytes.h"
 
 namespace {
 
@@ -220,8 +221,9 @@ int AstroCatalog::readReply(AstroQuery& q, const char* reply, const char* outFil
 
 /*
  * AstroCatalog::query --
- *   Runs q on the server: see fetchReply and readReply. Returns the number
- *   of rows in result, or -1 after reporting.
+ *   Runs q on the server: see fetchReply and readReply. A reply with a null
+ *   byte, which would drop rows, is refused. Returns the number of rows in
+ *   result, or -1 after reporting.
  */
 int AstroCatalog::query(AstroQuery& q, const char* outFile, QueryResult& result) {
     if (!isCatalog(entry_)) {
@@ -231,7 +233,7 @@ int AstroCatalog::query(AstroQuery& q, const char* outFile, QueryResult& result)
     std::unique_ptr<char[]> url(new char[URL_BUFFER_SIZE]);
     url[0] = '\0';
     const char* reply = fetchReply(q, url.get());
-    if (!reply) return -1;
+    if (!reply || checkNoNullBytes(reply, http_.size(), url.get()) != 0) return -1;
     return readReply(q, reply, outFile, result);
 }
 

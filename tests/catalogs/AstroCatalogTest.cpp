@@ -431,6 +431,21 @@ TEST_F(AstroCatalogServer, MoreFromOneRowBeyondTheLimit) {
     }
 }
 
+// A null byte in row 2 of 4 would drop the rows behind it: the reply is
+// refused, naming the URL and the line.
+TEST_F(AstroCatalogServer, ReplyWithANullByteIsRefused) {
+    std::string tmpl = url("/catalogs/nul.tab?%ra%dec");
+    auto e = makeEntry("catalog", "c", tmpl);
+    AstroCatalog cat(e.get());
+    AstroQuery q;
+    q.pos(worldPos(10, 20));
+    QueryResult r;
+    EXPECT_EQ(cat.query(q, nullptr, r), -1);
+    EXPECT_EQ(last_error(), "null byte in data line 2 of: " +
+                                url("/catalogs/nul.tab?00:40:00.000+20:00:00.00"));
+    EXPECT_EQ(cat.numCols(), -1) << "no column information from a refused reply";
+}
+
 TEST_F(AstroCatalogServer, SortThenCut) {
     auto e = makeEntry("catalog", "c", url("/catalogs/six.tab?%ra%dec&s=%sort"));
     AstroCatalog cat(e.get());
