@@ -505,17 +505,19 @@ TEST(QueryResultSearch, MagnitudeRange) {
     const char* text =
         "t\nid\tra\tdec\tMag\n--\t--\t---\t---\n"
         "A\t10\t20\t10\nB\t10\t20\t12.5\nC\t10\t20\t15\nD\t10\t20\t15.01\n"
-        "E\t10\t20\t-1\nF\t10\t20\t\nG\t10\t20\tbright\nH\t10\t20\t9.99\n";
+        "E\t10\t20\t-1\nF\t10\t20\t\nG\t10\t20\tbright\nH\t10\t20\t9.99\n"
+        "I\t10\t20\tnan\nJ\t10\t20\tNaN\n";
     QueryResult table(text);
     struct Case {
         double m1, m2;
         std::vector<std::string> ids;
     } cases[] = {
-        {10, 15, {"A", "B", "C"}},              // both bounds inclusive
+        {10, 15, {"A", "B", "C"}},              // both bounds inclusive, NaN in no range
         {0, 15, {"A", "B", "C", "H"}},          // excludes negative magnitudes
-        {0, 0, {"A", "B", "C", "D", "E", "F", "G", "H"}},  // no filter
+        {0, 0, {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J"}},  // no filter
         {-5, 0, {"E"}},
         {15.01, 15.01, {"D"}},
+        {-HUGE_VAL, HUGE_VAL, {"A", "B", "C", "D", "E", "H"}},
     };
     for (const Case& c : cases) {
         AstroQuery q;
@@ -644,17 +646,20 @@ TEST(QueryResultSearch, Conditions) {
 TEST(QueryResultSearch, MixedNumericAndTextCells) {
     QueryResult table("t\nid\tra\tdec\tv\n--\t--\t---\t-\n"
                       "A\t1\t1\t5\nB\t1\t1\t10\nC\t1\t1\t10.5\nD\t1\t1\tabc\nE\t1\t1\t\n"
-                      "F\t1\t1\t2\nG\t1\t1\t100\n");
+                      "F\t1\t1\t2\nG\t1\t1\t100\nH\t1\t1\tnan\nI\t1\t1\tNaN\n");
     struct Case {
         const char* lo;
         const char* hi;
         std::vector<std::string> ids;
     } cases[] = {
-        {"1", "10", {"A", "B", "F"}},
+        {"1", "10", {"A", "B", "F"}},  // NaN cells in no numeric range
+        {"-inf", "inf", {"A", "B", "C", "D", "F", "G"}},  // D as text
         // A non-numeric bound: all three compared as text.
-        {"1", "x", {"A", "B", "C", "D", "F", "G"}},
+        {"1", "x", {"A", "B", "C", "D", "F", "G", "H", "I"}},
         {"", "10", {"B", "E"}},
         {"9", "9", {}},
+        // A NaN bound leaves its side open.
+        {"nan", "10", {"A", "B", "F"}},
     };
     for (const Case& c : cases) {
         AstroQuery q;
