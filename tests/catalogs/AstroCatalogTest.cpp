@@ -393,6 +393,20 @@ TEST_F(AstroCatalogServer, QueryExpandsTheTemplateIntoTheRequest) {
     EXPECT_EQ(r.entry(), e.get());
 }
 
+// An area of two equal corners asks the server for a point, not for the
+// whole catalog (no radius).
+TEST_F(AstroCatalogServer, AreaOfEqualCornersAsksForAPoint) {
+    auto e = makeEntry("catalog", "c", url(STARS_TEMPLATE));
+    AstroCatalog cat(e.get());
+    QueryResult r;
+    int nrows = -1;
+    ASSERT_EQ(cat.getArea(0, nullptr, worldPos(10, 20), worldPos(10, 20), 0, 0, 0, nullptr,
+                          nrows, r),
+              0)
+        << last_error();
+    EXPECT_EQ(requests(), "GET /catalogs/stars.tab?00:40:00.000+20:00:00.00&obj=&r=0,1e-09&m=,&n=\n");
+}
+
 TEST_F(AstroCatalogServer, ReplyHeaderUpdatesTheEntry) {
     auto e = makeEntry("catalog", "c", url(STARS_TEMPLATE));
     e->symbol("circle 2");

@@ -60,6 +60,14 @@ WorldOrImageCoords world(double ra, double dec, double equinox = 2000.0) {
     return WorldCoords(ra, dec, equinox);
 }
 
+// Gives e image coordinates in columns 1 (x) and 2 (y), no world ones.
+void useImageColumns(CatalogInfoEntry& e) {
+    e.ra_col(-1);
+    e.dec_col(-1);
+    e.x_col(1);
+    e.y_col(2);
+}
+
 // A query around (ra, dec) with radius r (arcminutes).
 AstroQuery cone(double ra, double dec, double r) {
     AstroQuery q;
@@ -228,10 +236,7 @@ TEST(QueryResult, GetPosUsesTheEntryEquinoxAndColumns) {
 
 TEST(QueryResult, GetPosImageAndNone) {
     CatalogInfoEntry pix;
-    pix.ra_col(-1);
-    pix.dec_col(-1);
-    pix.x_col(1);
-    pix.y_col(2);
+    useImageColumns(pix);
     QueryResult r("t\nid\tx\ty\n--\t-\t-\nA\t12.5\t7\nB\tq\t7\n");
     r.entry(&pix);
     WorldOrImageCoords pos;
@@ -605,6 +610,32 @@ TEST(QueryResultSearch, RadiusBoundsAreInclusiveAndExact) {
     }
 }
 
+// An area of two equal corners holds the rows at that position, however
+// their cells write it, and nothing else.
+TEST(QueryResultSearch, AreaOfEqualCornersIsAPoint) {
+    QueryResult table("t\nid\tra\tdec\n--\t--\t---\n"
+                      "same\t11\t21\nsexagesimal\t00:44:00.000\t+21:00:00.00\n"
+                      "decimals\t11.000000\t21.0000\nra_off\t11.000001\t21\n"
+                      "dec_off\t11\t21.0000001\nfar\t61\t71\n");
+    AstroQuery q;
+    ASSERT_EQ(q.pos(world(11, 21), world(11, 21)), 0);
+    for (int pass = 0; pass < 2; pass++) {  // parsed, then kept positions
+        QueryResult r;
+        ASSERT_EQ(runQuery(r, q, table), 0);
+        EXPECT_EQ(ids(r), (std::vector<std::string>{"same", "sexagesimal", "decimals"}));
+    }
+    CatalogInfoEntry pix;
+    useImageColumns(pix);
+    QueryResult image("t\nid\tx\ty\n--\t-\t-\nsame\t100\t200\nnear\t100.000001\t200\n");
+    image.entry(&pix);
+    WorldOrImageCoords corner(ImageCoords(100.0, 200.0));
+    ASSERT_EQ(q.pos(corner, corner), 0);
+    QueryResult r;
+    r.entry(&pix);
+    ASSERT_EQ(runQuery(r, q, image), 0);
+    EXPECT_EQ(ids(r), (std::vector<std::string>{"same"}));
+}
+
 TEST(QueryResultSearch, Conditions) {
     QueryResult table(fixture("stars.tab").c_str());
     struct Case {
@@ -709,10 +740,7 @@ TEST(QueryResultSearch, CircularSearchLeavesTheCentre) {
 
 TEST(QueryResultSearch, ImagePositions) {
     CatalogInfoEntry pix;
-    pix.ra_col(-1);
-    pix.dec_col(-1);
-    pix.x_col(1);
-    pix.y_col(2);
+    useImageColumns(pix);
     QueryResult table("t\nid\tx\ty\n--\t-\t-\nA\t0\t0\nB\t3\t4\nC\t6\t8\nD\tq\t1\nE\t-3\t-4\n"
                       "F\tnan\t0\n");
     table.entry(&pix);
