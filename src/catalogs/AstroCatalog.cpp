@@ -243,10 +243,10 @@ int AstroCatalog::query(AstroQuery& q, const char* outFile, QueryResult& result)
  * AstroCatalog::getInfo --
  *   Learns the column names from a one-row query at position zero (world,
  *   image or none, as the entry's columns say); more_ is kept. Returns 0,
- *   or 1 (nothing reported for an entry that is not a catalog).
+ *   or 1 after reporting (an entry that is not a catalog has no columns).
  */
 int AstroCatalog::getInfo() {
-    if (!isCatalog(entry_)) return 1;
+    if (!isCatalog(entry_)) return wrongServType(entry_);
     int savedMore = more_;
     AstroQuery q;
     if (isWcs())

@@ -211,7 +211,9 @@ TEST(AstroCatalogKinds, ImageServerRefusesCatalogOperations) {
     clear_error();
     EXPECT_EQ(cat.getObject("x", 0, nullptr, r), 1);
     EXPECT_STREQ(last_error(), msg);
+    clear_error();
     EXPECT_EQ(cat.numCols(), -1);
+    EXPECT_STREQ(last_error(), msg) << "an image server has no columns, and says so";
     EXPECT_EQ(cat.colNames(), nullptr);
 }
 

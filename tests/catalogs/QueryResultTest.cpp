@@ -259,6 +259,39 @@ TEST(QueryResult, GetPosImageAndNone) {
     EXPECT_STREQ(last_error(), "This catalog does not have coordinates");
 }
 
+// A position column the table lacks is named by its keyword and catalog;
+// a bad row is still reported as such.
+TEST(QueryResult, GetPosNamesAMissingPositionColumn) {
+    QueryResult two("t\nid\tname\n--\t----\n1\tone\n");
+    CatalogInfoEntry named;
+    named.longName("Two Columns");
+    CatalogInfoEntry pix;
+    pix.shortName("pix");
+    useImageColumns(pix);
+    pix.y_col(5);
+    const struct {
+        CatalogInfoEntry* entry;
+        int row;
+        const char* message;
+    } cases[] = {
+        {nullptr, 0, "dec_col 2 is not a column of the table (columns 0 to 1)"},
+        {&named, 0, "dec_col 2 is not a column of Two Columns (columns 0 to 1)"},
+        {&pix, 0, "y_col 5 is not a column of pix (columns 0 to 1)"},
+        {&named, 1, "row index 1 out of range (max 0)"},
+    };
+    for (const auto& c : cases) {
+        two.entry(c.entry);
+        WorldOrImageCoords pos;
+        clear_error();
+        EXPECT_EQ(two.getPos(c.row, pos), 1);
+        EXPECT_STREQ(last_error(), c.message);
+    }
+    two.entry(&named);
+    double ra, dec;
+    EXPECT_EQ(two.worldPosition(0, ra, dec), 1);
+    EXPECT_STREQ(last_error(), cases[1].message);
+}
+
 // ---------------------------------------------------------------------------
 // The cell reader of radius searches against WorldCoords.
 
