@@ -15,6 +15,7 @@
 #include "platform/ErrorRecord.h"
 #include "platform/TempFiles.h"
 #include "platform/Text.h"
+#include "tables/NullBytes.h"
 
 namespace {
 
@@ -220,8 +221,9 @@ int AstroCatalog::readReply(AstroQuery& q, const char* reply, const char* outFil
 
 /*
  * AstroCatalog::query --
- *   Runs q on the server: see fetchReply and readReply. Returns the number
- *   of rows in result, or -1 after reporting.
+ *   Runs q on the server: see fetchReply and readReply. A reply with a null
+ *   byte, which would drop rows, is refused. Returns the number of rows in
+ *   result, or -1 after reporting.
  */
 int AstroCatalog::query(AstroQuery& q, const char* outFile, QueryResult& result) {
     if (!isCatalog(entry_)) {
@@ -231,7 +233,7 @@ int AstroCatalog::query(AstroQuery& q, const char* outFile, QueryResult& result)
     std::unique_ptr<char[]> url(new char[URL_BUFFER_SIZE]);
     url[0] = '\0';
     const char* reply = fetchReply(q, url.get());
-    if (!reply) return -1;
+    if (!reply || checkNoNullBytes(reply, http_.size(), url.get()) != 0) return -1;
     return readReply(q, reply, outFile, result);
 }
 
@@ -241,10 +243,10 @@ int AstroCatalog::query(AstroQuery& q, const char* outFile, QueryResult& result)
  * AstroCatalog::getInfo --
  *   Learns the column names from a one-row query at position zero (world,
  *   image or none, as the entry's columns say); more_ is kept. Returns 0,
- *   or 1 (nothing reported for an entry that is not a catalog).
+ *   or 1 after reporting (an entry that is not a catalog has no columns).
  */
 int AstroCatalog::getInfo() {
-    if (!isCatalog(entry_)) return 1;
+    if (!isCatalog(entry_)) return wrongServType(entry_);
     int savedMore = more_;
     AstroQuery q;
     if (isWcs())

@@ -1,6 +1,7 @@
 // AstroQuery: the description of one catalog search.
 #include "catalogs/AstroQuery.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -94,7 +95,9 @@ int AstroQuery::pos(const WorldOrImageCoords& p) {
 /*
  * pos(p1, p2) --
  *   The search area becomes the box with corners p1 and p2: its centre, its
- *   radius (centre to corner) and its width and height; the inner radius 0.
+ *   radius (centre to corner, at least POINT_RADIUS: equal corners, or
+ *   corners apart by rounding only, are a point) and its width and height;
+ *   the inner radius 0.
  */
 int AstroQuery::pos(const WorldOrImageCoords& p1, const WorldOrImageCoords& p2) {
     if (p1.status() != 0 || p2.status() != 0)
@@ -102,7 +105,7 @@ int AstroQuery::pos(const WorldOrImageCoords& p1, const WorldOrImageCoords& p2) 
     double radius = 0, width = 0, height = 0;
     WorldOrImageCoords centre = WorldOrImageCoords::center(p1, p2, radius, width, height);
     radius1_ = 0.0;
-    radius2_ = radius;
+    radius2_ = std::max(radius, POINT_RADIUS);
     width_ = width;
     height_ = height;
     pos_ = centre;

@@ -8,6 +8,12 @@
 
 class AstroQuery {
 public:
+    // The radius of a point (arcminutes or pixels): far below the precision
+    // of any catalog, far above the rounding of positions read from cells
+    // (about 1e-12), so that it holds just the rows at that position, however
+    // their cells write it.
+    static constexpr double POINT_RADIUS = 1e-9;
+
     AstroQuery() = default;
     AstroQuery(const AstroQuery& other);
     AstroQuery& operator=(const AstroQuery& other);
@@ -19,6 +25,9 @@ public:
     // when the setter refuses them).
     int id(const char* text);
     int pos(const WorldOrImageCoords& p);
+    // The box with corners p1 and p2: its centre, the radius from there to a
+    // corner, its width and height. The radius is at least POINT_RADIUS:
+    // two equal corners are a point, not a radius of 0 (no radius).
     int pos(const WorldOrImageCoords& p1, const WorldOrImageCoords& p2);
     int radius(double r);
     int radius(double r1, double r2);

@@ -9,6 +9,7 @@
 #include "config/CatalogInfoEntry.h"
 #include "platform/ErrorRecord.h"
 #include "platform/Mem.h"
+#include "tables/NullBytes.h"
 
 namespace {
 
@@ -64,11 +65,11 @@ int LocalCatalog::statFile(FileStamp& stamp) const {
  *   Reads the whole file into a buffer that the column information takes
  *   over and parses; then applies the header lines, read from the file's
  *   text as it was before the parse, to the entry. Returns 0, or 1 after
- *   reporting.
+ *   reporting (also for a null byte in the file, which would drop rows).
  */
 int LocalCatalog::loadFile() {
     Mem mem(filename_, 0);
-    if (mem.status() != 0) return 1;
+    if (mem.status() != 0 || checkNoNullBytes(mem.ptr(), mem.size(), filename_) != 0) return 1;
     size_t size = mem.size() + 1;
     char* buffer = static_cast<char*>(malloc(size));
     if (!buffer) return fmt_error("can't allocate %zu bytes for %s", size, filename_);

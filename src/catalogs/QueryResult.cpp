@@ -201,13 +201,23 @@ int QueryResult::init(int numCols, const char* const* colNames, const char* text
 // ---------------------------------------------------------------------------
 // Positions and writing.
 
+int QueryResult::missingEntryColumn(int row, int col, const char* keyword) const {
+    if (row < 0 || row >= numRows_ || (col >= 0 && col < numCols_)) return 0;
+    const char* name = entry_->longName() ? entry_->longName() : entry_->shortName();
+    return fmt_error("%s %d is not a column of %s (columns 0 to %d)", keyword, col,
+                     name ? name : "the table", numCols_ - 1);
+}
+
 int QueryResult::quickWorldPosition(int row, char*& ra, char*& dec, double& raHours,
                                     double& decDeg) const {
     // A kept position and the quick reader give exactly what WorldCoords
     // would hold; only a cell the reader refuses needs WorldCoords, which
     // reports why. A kept position belongs to a valid row.
     if (keptWorldPosition(row, raHours, decDeg) == 0) return 0;
-    if (get(row, entry_->ra_col(), ra) || get(row, entry_->dec_col(), dec)) return 1;
+    if (missingEntryColumn(row, entry_->ra_col(), "ra_col") ||
+        missingEntryColumn(row, entry_->dec_col(), "dec_col") ||
+        get(row, entry_->ra_col(), ra) || get(row, entry_->dec_col(), dec))
+        return 1;
     return readWorldCells(ra, dec, entry_->equinox(), raHours, decDeg) == 0 ? 0 : -1;
 }
 
@@ -240,7 +250,10 @@ int QueryResult::getPos(int row, WorldOrImageCoords& pos) const {
     }
     if (entry_->isPix()) {
         double x, y;
-        if (get(row, entry_->x_col(), x) || get(row, entry_->y_col(), y)) return 1;
+        if (missingEntryColumn(row, entry_->x_col(), "x_col") ||
+            missingEntryColumn(row, entry_->y_col(), "y_col") || get(row, entry_->x_col(), x) ||
+            get(row, entry_->y_col(), y))
+            return 1;
         ImageCoords ic(x, y);
         pos = WorldOrImageCoords(ic);
         return ic.status() != 0;

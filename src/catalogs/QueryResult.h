@@ -69,8 +69,10 @@ public:
     // The position of logical row `row`: world coordinates when the entry has
     // them (ra_col/dec_col texts, the entry's equinox, a plain decimal right
     // ascension in degrees), else image coordinates (x_col/y_col numbers),
-    // else "This catalog does not have coordinates". pos gets the built
-    // position in every case that reaches it; returns 1 when it is not valid.
+    // else "This catalog does not have coordinates". A position column that
+    // the table lacks is named with its keyword and the catalog. pos gets the
+    // built position in every case that reaches it; returns 1 when it is not
+    // valid.
     virtual int getPos(int row, WorldOrImageCoords& pos) const;
     // The world position of row `row`; "catalog does not support world
     // coordinates" when the entry has none.
@@ -156,6 +158,10 @@ private:
     // The J2000 position kept for logical row `row` (read the entry's way);
     // 0, or 1 when none is kept.
     int keptWorldPosition(int row, double& raHours, double& decDeg) const;
+    // Returns 0 unless row is a row of this table and col, the entry's
+    // column called keyword ("ra_col", ...), is not one of its columns; then
+    // 1 after reporting that, naming the catalog.
+    int missingEntryColumn(int row, int col, const char* keyword) const;
     // The world position of row `row` when it needs no WorldCoords: 0 with
     // the position; -1 when only WorldCoords can read the cells, which are
     // then in ra and dec; 1 after reporting a bad row.

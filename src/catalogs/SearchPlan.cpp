@@ -48,6 +48,9 @@ void QueryResult::prepare(SearchPlan& p, const TabTable& table, const AstroQuery
     p.mag1 = q.mag1();
     p.mag2 = q.mag2();
     p.magTest = magCol != -1 && !(p.mag1 == 0.0 && p.mag2 == 0.0);
+    // A NaN bound leaves its side open, as the comparisons always did.
+    if (std::isnan(p.mag1)) p.mag1 = -HUGE_VAL;
+    if (std::isnan(p.mag2)) p.mag2 = HUGE_VAL;
 
     // Radius: the entry's own columns and equinox, world preferred.
     p.kind = 0;
@@ -131,6 +134,9 @@ void QueryResult::prepare(SearchPlan& p, const TabTable& table, const AstroQuery
         bool loNumber = c.lo && readCellNumber(c.lo, c.loValue);
         bool hiNumber = c.hi && readCellNumber(c.hi, c.hiValue);
         c.numericBounds = (!c.lo || loNumber) && (!c.hi || hiNumber);
+        // Missing and NaN bounds are open sides.
+        if (!loNumber || std::isnan(c.loValue)) c.loValue = -HUGE_VAL;
+        if (!hiNumber || std::isnan(c.hiValue)) c.hiValue = HUGE_VAL;
         c.dead = false;
         p.conditions.push_back(c);
     }
@@ -277,7 +283,7 @@ inline int QueryResult::testRow(const SearchPlan& p, const TabTable& table, int 
     if (p.magTest) {
         double mag;
         if (table.get(row, p.magCol, mag)) return 1;
-        if (mag < p.mag1 || mag > p.mag2) return 1;
+        if (!(mag >= p.mag1 && mag <= p.mag2)) return 1;  // NaN is in no range
     }
     // 2. Radius.
     if (p.kind && radiusFails(p, table, row)) return 1;
@@ -295,7 +301,7 @@ inline int QueryResult::testRow(const SearchPlan& p, const TabTable& table, int 
         }
         double value;
         if (c.numericBounds && readCellNumber(cell, value)) {
-            if ((c.lo && value < c.loValue) || (c.hi && value > c.hiValue)) return 1;
+            if (!(value >= c.loValue) | !(value <= c.hiValue)) return 1;  // NaN is in no range
         } else if ((c.lo && strcmp(cell, c.lo) < 0) || (c.hi && strcmp(cell, c.hi) > 0)) {
             return 1;
         }

@@ -19,7 +19,7 @@ struct QueryResult::SearchPlan {
     bool inSearch = false;  // rows are valid rows of table
 
     bool magTest = false;
-    double mag1 = 0.0, mag2 = 0.0;
+    double mag1 = 0.0, mag2 = 0.0;  // an open side is an infinity
 
     int kind = 0;  // radius test: 0 none, 1 world, 2 image
     int col1 = -1, col2 = -1;
@@ -58,7 +58,7 @@ struct QueryResult::SearchPlan {
         const char* lo;
         const char* hi;
         bool numericBounds;
-        double loValue, hiValue;
+        double loValue, hiValue;  // an open side is an infinity
         mutable bool dead;  // the column can't be read in any row
     };
     std::vector<Condition> conditions;

@@ -10,6 +10,7 @@
 
 #include "platform/ErrorRecord.h"
 #include "tables/CellNumber.h"
+#include "tables/NullBytes.h"
 #include "tables/TabTable.h"
 
 namespace {
@@ -181,8 +182,7 @@ int TabTable::search(std::istream& in, int numSearchCols, const char* const* sea
         for (int count = 0, lineNo = 1; count < maxRows && std::getline(in, line); lineNo++) {
             if (in.eof() || isEndOfData(line.c_str())) break;
             if (line.find('\0') != std::string::npos)
-                return fmt_error("null byte in data line %d of: %s", lineNo,
-                                 sourceName_ ? sourceName_ : "table input");
+                return nullByteError(lineNo, sourceName_ ? sourceName_ : "table input");
             if (compareRow(line.c_str(), numSearchCols, searchCols, minValues, maxValues)) continue;
             kept += line;
             kept += '\n';

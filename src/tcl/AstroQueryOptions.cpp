@@ -6,6 +6,7 @@
 // sorting, conditions).
 #include "tcl/AstroQueryOptions.h"
 
+#include <climits>
 #include <cstring>
 #include <string>
 
@@ -199,8 +200,17 @@ int QueryOptions::equinoxOption(const char*, const char* value) {
 }
 
 int QueryOptions::nrowsOption(const char*, const char* value) {
-    if (Tcl_GetInt(interp_, value, &maxRows_) != TCL_OK)
-        return errorWithTclReason("bad value for max number of rows: ");
+    // Read wide: Tcl_GetInt would take 2147483648 to 4294967295 as negative
+    // numbers, and their negatives as positive ones.
+    Tcl_Obj* text = Tcl_NewStringObj(value, -1);
+    Tcl_IncrRefCount(text);
+    Tcl_WideInt n = 0;
+    int status = Tcl_GetWideIntFromObj(interp_, text, &n);
+    Tcl_DecrRefCount(text);
+    if (status != TCL_OK) return errorWithTclReason("bad value for max number of rows: ");
+    if (n < INT_MIN || n > INT_MAX)
+        return fmt_error("max number of rows out of range: %s (0 to %d)", value, INT_MAX);
+    maxRows_ = static_cast<int>(n);
     return 0;
 }
 

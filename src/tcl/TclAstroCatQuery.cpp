@@ -26,6 +26,27 @@ void addPosition(TclListBuilder& rows, const char (&text)[POS_TEXT_SIZE]) {
         rows.add(text);
 }
 
+// Reports the reason just recorded for the world position of result's row
+// `row` (0-based) refused, after the row's number and cells and the name of
+// the catalog; returns TCL_ERROR. A missing position column was already
+// named with the catalog: that reason stays as it is.
+int badPositionError(const QueryResult& result, int row, const char* catalog) {
+    std::string reason = last_error();
+    int ra = result.ra_col(), dec = result.dec_col(), id = result.id_col();
+    const char* const* cells = result.rowCells(row);
+    int n = result.numCols();
+    if (!cells || ra < 0 || ra >= n || dec < 0 || dec >= n) return TCL_ERROR;
+    std::ostringstream os;
+    os << "bad position in row " << row + 1 << " of the result from "
+       << (catalog ? catalog : "the catalog") << " (";
+    if (id >= 0 && id < n && id != ra && id != dec)
+        os << result.colName(id) << " \"" << cells[id] << "\", ";
+    os << result.colName(ra) << " \"" << cells[ra] << "\", " << result.colName(dec) << " \""
+       << cells[dec] << "\"): " << reason;
+    error(os.str().c_str());
+    return TCL_ERROR;
+}
+
 }  // namespace
 
 /*
@@ -69,7 +90,9 @@ int TclAstroCat::setRowsResult(int n) {
         char ra[POS_TEXT_SIZE] = "", dec[POS_TEXT_SIZE] = "";
         if (wcs) {
             double raHours, decDeg;
-            if (result_->worldPosition(i, raHours, decDeg) != 0) return TCL_ERROR;
+            if (result_->worldPosition(i, raHours, decDeg) != 0)
+                return badPositionError(*result_, i,
+                                        cat_->longName() ? cat_->longName() : cat_->shortName());
             WorldCoords::printJ2000(raHours, decDeg, equinox, 1, ra, dec);
         }
         const char* const* cells = result_->rowCells(i);

@@ -211,7 +211,9 @@ TEST(AstroCatalogKinds, ImageServerRefusesCatalogOperations) {
     clear_error();
     EXPECT_EQ(cat.getObject("x", 0, nullptr, r), 1);
     EXPECT_STREQ(last_error(), msg);
+    clear_error();
     EXPECT_EQ(cat.numCols(), -1);
+    EXPECT_STREQ(last_error(), msg) << "an image server has no columns, and says so";
     EXPECT_EQ(cat.colNames(), nullptr);
 }
 
@@ -393,6 +395,20 @@ TEST_F(AstroCatalogServer, QueryExpandsTheTemplateIntoTheRequest) {
     EXPECT_EQ(r.entry(), e.get());
 }
 
+// An area of two equal corners asks the server for a point, not for the
+// whole catalog (no radius).
+TEST_F(AstroCatalogServer, AreaOfEqualCornersAsksForAPoint) {
+    auto e = makeEntry("catalog", "c", url(STARS_TEMPLATE));
+    AstroCatalog cat(e.get());
+    QueryResult r;
+    int nrows = -1;
+    ASSERT_EQ(cat.getArea(0, nullptr, worldPos(10, 20), worldPos(10, 20), 0, 0, 0, nullptr,
+                          nrows, r),
+              0)
+        << last_error();
+    EXPECT_EQ(requests(), "GET /catalogs/stars.tab?00:40:00.000+20:00:00.00&obj=&r=0,1e-09&m=,&n=\n");
+}
+
 TEST_F(AstroCatalogServer, ReplyHeaderUpdatesTheEntry) {
     auto e = makeEntry("catalog", "c", url(STARS_TEMPLATE));
     e->symbol("circle 2");
@@ -429,6 +445,21 @@ TEST_F(AstroCatalogServer, MoreFromOneRowBeyondTheLimit) {
         EXPECT_EQ(cat.more(), l.more) << l.maxRows;
         EXPECT_THAT(server_->log().substr(before), HasSubstr(l.n));
     }
+}
+
+// A null byte in row 2 of 4 would drop the rows behind it: the reply is
+// refused, naming the URL and the line.
+TEST_F(AstroCatalogServer, ReplyWithANullByteIsRefused) {
+    std::string tmpl = url("/catalogs/nul.tab?%ra%dec");
+    auto e = makeEntry("catalog", "c", tmpl);
+    AstroCatalog cat(e.get());
+    AstroQuery q;
+    q.pos(worldPos(10, 20));
+    QueryResult r;
+    EXPECT_EQ(cat.query(q, nullptr, r), -1);
+    EXPECT_EQ(last_error(), "null byte in data line 2 of: " +
+                                url("/catalogs/nul.tab?00:40:00.000+20:00:00.00"));
+    EXPECT_EQ(cat.numCols(), -1) << "no column information from a refused reply";
 }
 
 TEST_F(AstroCatalogServer, SortThenCut) {

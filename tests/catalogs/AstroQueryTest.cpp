@@ -155,6 +155,19 @@ TEST(AstroQuery, BoxBecomesCircle) {
     EXPECT_FALSE(mixed.pos().isWcs());
 }
 
+// Two equal corners are a point, not a query without radius.
+TEST(AstroQuery, EqualCornersAreAPoint) {
+    for (WorldOrImageCoords corner : {world(11, 21), image(100, 200)}) {
+        AstroQuery q;
+        ASSERT_EQ(q.pos(corner, corner), 0);
+        EXPECT_EQ(q.pos().dist(corner), 0.0);
+        EXPECT_EQ(q.radius1(), 0.0);
+        EXPECT_EQ(q.radius2(), AstroQuery::POINT_RADIUS);
+        EXPECT_EQ(q.width(), 0.0);
+        EXPECT_EQ(q.height(), 0.0);
+    }
+}
+
 TEST(AstroQuery, InvalidCornerIsRefusedWithItsReason) {
     WorldOrImageCoords bad = WorldCoords("25:00:00", "+10:00:00");
     ASSERT_NE(bad.status(), 0);

@@ -210,6 +210,26 @@ TEST_F(LocalCatalogFile, MissingOrBadFileAtConstruction) {
     EXPECT_THAT(last_error(), HasSubstr("/tmp"));
 }
 
+// A null byte would end the text early and drop the rows behind it: the
+// file is refused, at construction and when it changes to hold one.
+TEST_F(LocalCatalogFile, NullByteInARowIsRefused) {
+    std::string withNull = original_;
+    withNull.insert(withNull.find("beta") + 1, 1, '\0');  // row 2 of 4
+    writeFile(path_, withNull);
+    LocalCatalog bad(&entry_);
+    EXPECT_EQ(bad.status(), 1);
+    EXPECT_EQ(last_error(), "null byte in data line 2 of: " + path_);
+    writeFile(path_, original_);
+    LocalCatalog cat(&entry_);
+    ASSERT_EQ(cat.status(), 0) << last_error();
+    replaceFile(path_, withNull);
+    AstroQuery q;
+    q.id("delta");
+    QueryResult r;
+    EXPECT_EQ(cat.query(q, nullptr, r), -1);
+    EXPECT_EQ(last_error(), "null byte in data line 2 of: " + path_);
+}
+
 TEST(LocalCatalogCheckTable, Cases) {
     struct Case {
         std::string file;

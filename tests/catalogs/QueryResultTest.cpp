@@ -60,6 +60,14 @@ WorldOrImageCoords world(double ra, double dec, double equinox = 2000.0) {
     return WorldCoords(ra, dec, equinox);
 }
 
+// Gives e image coordinates in columns 1 (x) and 2 (y), no world ones.
+void useImageColumns(CatalogInfoEntry& e) {
+    e.ra_col(-1);
+    e.dec_col(-1);
+    e.x_col(1);
+    e.y_col(2);
+}
+
 // A query around (ra, dec) with radius r (arcminutes).
 AstroQuery cone(double ra, double dec, double r) {
     AstroQuery q;
@@ -228,10 +236,7 @@ TEST(QueryResult, GetPosUsesTheEntryEquinoxAndColumns) {
 
 TEST(QueryResult, GetPosImageAndNone) {
     CatalogInfoEntry pix;
-    pix.ra_col(-1);
-    pix.dec_col(-1);
-    pix.x_col(1);
-    pix.y_col(2);
+    useImageColumns(pix);
     QueryResult r("t\nid\tx\ty\n--\t-\t-\nA\t12.5\t7\nB\tq\t7\n");
     r.entry(&pix);
     WorldOrImageCoords pos;
@@ -252,6 +257,39 @@ TEST(QueryResult, GetPosImageAndNone) {
     r.entry(&none);
     EXPECT_EQ(r.getPos(0, pos), 1);
     EXPECT_STREQ(last_error(), "This catalog does not have coordinates");
+}
+
+// A position column the table lacks is named by its keyword and catalog;
+// a bad row is still reported as such.
+TEST(QueryResult, GetPosNamesAMissingPositionColumn) {
+    QueryResult two("t\nid\tname\n--\t----\n1\tone\n");
+    CatalogInfoEntry named;
+    named.longName("Two Columns");
+    CatalogInfoEntry pix;
+    pix.shortName("pix");
+    useImageColumns(pix);
+    pix.y_col(5);
+    const struct {
+        CatalogInfoEntry* entry;
+        int row;
+        const char* message;
+    } cases[] = {
+        {nullptr, 0, "dec_col 2 is not a column of the table (columns 0 to 1)"},
+        {&named, 0, "dec_col 2 is not a column of Two Columns (columns 0 to 1)"},
+        {&pix, 0, "y_col 5 is not a column of pix (columns 0 to 1)"},
+        {&named, 1, "row index 1 out of range (max 0)"},
+    };
+    for (const auto& c : cases) {
+        two.entry(c.entry);
+        WorldOrImageCoords pos;
+        clear_error();
+        EXPECT_EQ(two.getPos(c.row, pos), 1);
+        EXPECT_STREQ(last_error(), c.message);
+    }
+    two.entry(&named);
+    double ra, dec;
+    EXPECT_EQ(two.worldPosition(0, ra, dec), 1);
+    EXPECT_STREQ(last_error(), cases[1].message);
 }
 
 // ---------------------------------------------------------------------------
@@ -505,17 +543,19 @@ TEST(QueryResultSearch, MagnitudeRange) {
     const char* text =
         "t\nid\tra\tdec\tMag\n--\t--\t---\t---\n"
         "A\t10\t20\t10\nB\t10\t20\t12.5\nC\t10\t20\t15\nD\t10\t20\t15.01\n"
-        "E\t10\t20\t-1\nF\t10\t20\t\nG\t10\t20\tbright\nH\t10\t20\t9.99\n";
+        "E\t10\t20\t-1\nF\t10\t20\t\nG\t10\t20\tbright\nH\t10\t20\t9.99\n"
+        "I\t10\t20\tnan\nJ\t10\t20\tNaN\n";
     QueryResult table(text);
     struct Case {
         double m1, m2;
         std::vector<std::string> ids;
     } cases[] = {
-        {10, 15, {"A", "B", "C"}},              // both bounds inclusive
+        {10, 15, {"A", "B", "C"}},              // both bounds inclusive, NaN in no range
         {0, 15, {"A", "B", "C", "H"}},          // excludes negative magnitudes
-        {0, 0, {"A", "B", "C", "D", "E", "F", "G", "H"}},  // no filter
+        {0, 0, {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J"}},  // no filter
         {-5, 0, {"E"}},
         {15.01, 15.01, {"D"}},
+        {-HUGE_VAL, HUGE_VAL, {"A", "B", "C", "D", "E", "H"}},
     };
     for (const Case& c : cases) {
         AstroQuery q;
@@ -603,6 +643,32 @@ TEST(QueryResultSearch, RadiusBoundsAreInclusiveAndExact) {
     }
 }
 
+// An area of two equal corners holds the rows at that position, however
+// their cells write it, and nothing else.
+TEST(QueryResultSearch, AreaOfEqualCornersIsAPoint) {
+    QueryResult table("t\nid\tra\tdec\n--\t--\t---\n"
+                      "same\t11\t21\nsexagesimal\t00:44:00.000\t+21:00:00.00\n"
+                      "decimals\t11.000000\t21.0000\nra_off\t11.000001\t21\n"
+                      "dec_off\t11\t21.0000001\nfar\t61\t71\n");
+    AstroQuery q;
+    ASSERT_EQ(q.pos(world(11, 21), world(11, 21)), 0);
+    for (int pass = 0; pass < 2; pass++) {  // parsed, then kept positions
+        QueryResult r;
+        ASSERT_EQ(runQuery(r, q, table), 0);
+        EXPECT_EQ(ids(r), (std::vector<std::string>{"same", "sexagesimal", "decimals"}));
+    }
+    CatalogInfoEntry pix;
+    useImageColumns(pix);
+    QueryResult image("t\nid\tx\ty\n--\t-\t-\nsame\t100\t200\nnear\t100.000001\t200\n");
+    image.entry(&pix);
+    WorldOrImageCoords corner(ImageCoords(100.0, 200.0));
+    ASSERT_EQ(q.pos(corner, corner), 0);
+    QueryResult r;
+    r.entry(&pix);
+    ASSERT_EQ(runQuery(r, q, image), 0);
+    EXPECT_EQ(ids(r), (std::vector<std::string>{"same"}));
+}
+
 TEST(QueryResultSearch, Conditions) {
     QueryResult table(fixture("stars.tab").c_str());
     struct Case {
@@ -644,17 +710,20 @@ TEST(QueryResultSearch, Conditions) {
 TEST(QueryResultSearch, MixedNumericAndTextCells) {
     QueryResult table("t\nid\tra\tdec\tv\n--\t--\t---\t-\n"
                       "A\t1\t1\t5\nB\t1\t1\t10\nC\t1\t1\t10.5\nD\t1\t1\tabc\nE\t1\t1\t\n"
-                      "F\t1\t1\t2\nG\t1\t1\t100\n");
+                      "F\t1\t1\t2\nG\t1\t1\t100\nH\t1\t1\tnan\nI\t1\t1\tNaN\n");
     struct Case {
         const char* lo;
         const char* hi;
         std::vector<std::string> ids;
     } cases[] = {
-        {"1", "10", {"A", "B", "F"}},
+        {"1", "10", {"A", "B", "F"}},  // NaN cells in no numeric range
+        {"-inf", "inf", {"A", "B", "C", "D", "F", "G"}},  // D as text
         // A non-numeric bound: all three compared as text.
-        {"1", "x", {"A", "B", "C", "D", "F", "G"}},
+        {"1", "x", {"A", "B", "C", "D", "F", "G", "H", "I"}},
         {"", "10", {"B", "E"}},
         {"9", "9", {}},
+        // A NaN bound leaves its side open.
+        {"nan", "10", {"A", "B", "F"}},
     };
     for (const Case& c : cases) {
         AstroQuery q;
@@ -704,10 +773,7 @@ TEST(QueryResultSearch, CircularSearchLeavesTheCentre) {
 
 TEST(QueryResultSearch, ImagePositions) {
     CatalogInfoEntry pix;
-    pix.ra_col(-1);
-    pix.dec_col(-1);
-    pix.x_col(1);
-    pix.y_col(2);
+    useImageColumns(pix);
     QueryResult table("t\nid\tx\ty\n--\t-\t-\nA\t0\t0\nB\t3\t4\nC\t6\t8\nD\tq\t1\nE\t-3\t-4\n"
                       "F\tnan\t0\n");
     table.entry(&pix);
