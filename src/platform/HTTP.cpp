@@ -185,6 +185,7 @@ struct Transfer : GzipSink {
     std::string reason, contentType, contentEncoding, realm;
     bool hasType = false, hasEncoding = false, hasRealm = false;
     bool gzip = false;
+    bool inHeaders = false;  // between a status line and the end of its headers
 
     GzipDecoder gunzip{*this};
     bool decoding = false;  // gunzip has begun on this response's body
@@ -202,7 +203,7 @@ struct Transfer : GzipSink {
         contentType.clear();
         contentEncoding.clear();
         realm.clear();
-        hasType = hasEncoding = hasRealm = gzip = decoding = false;
+        hasType = hasEncoding = hasRealm = gzip = decoding = inHeaders = false;
     }
 
     bool ok() const { return status >= 200 && status <= 299; }
@@ -286,6 +287,7 @@ size_t onHeader(char* buf, size_t size, size_t n, void* p) {
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
     if (line.compare(0, 5, "HTTP/") == 0) {
         t->newResponse();
+        t->inHeaders = true;
         size_t sp = line.find(' ');
         if (sp != std::string::npos) {
             t->status = std::atoi(line.c_str() + sp + 1);
@@ -294,6 +296,7 @@ size_t onHeader(char* buf, size_t size, size_t n, void* p) {
         }
         return len;
     }
+    if (line.empty()) t->inHeaders = false;
     size_t colon = line.find(':');
     if (colon == std::string::npos) return len;
     std::string name = lower(trim(line.substr(0, colon)));
@@ -437,6 +440,7 @@ int HTTP::fetchFile(const char* url, const char* path, std::string& body) {
     FileDescriptor fd;
     struct stat st;
     if (openForReading(path, su.c_str(), fd, st) != 0) return 1;
+    if (static_cast<size_t>(st.st_size) > limit) return fileBeyondLimit(su.c_str(), limit);
     Transfer t;
     t.body = out_ ? nullptr : &body;
     t.os = out_;
@@ -573,7 +577,8 @@ int HTTP::fetchCurl(const char* url, std::string& body) {
         if (t.stopped()) return t.reportStop(su);
         return fmt_error("HTTP transfer failed for: %s: %s", su.c_str(), why.c_str());
     case CURLE_OUT_OF_MEMORY:
-        if (why.find("header") != std::string::npos)
+        // libcurl gives this code also for a header line it refuses.
+        if (t.inHeaders)
             return fmt_error("the reply has a header line longer than the limit of %zu bytes "
                              "for: %s",
                              kCurlHeaderLineLimit, su.c_str());
