@@ -50,16 +50,8 @@ std::string tempName(const std::string& what) {
     return "/tmp/cat_hostile_" + std::to_string(getpid()) + "_" + what;
 }
 
-class HostileInput : public ::testing::Test {
+class HostileInput : public SharedTestServer<HostileInput> {
 protected:
-    static void SetUpTestSuite() {
-        for (const char* v : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"}) unsetenv(v);
-        server_ = new TestServer();
-    }
-    static void TearDownTestSuite() {
-        delete server_;
-        server_ = nullptr;
-    }
     void SetUp() override {
         ASSERT_GT(server_->port(), 0) << "the test server did not start";
         for (const char* v : kLimitVariables) unsetenv(v);
@@ -68,11 +60,7 @@ protected:
     void TearDown() override {
         for (const char* v : kLimitVariables) unsetenv(v);
     }
-    static std::string url(const std::string& path) { return server_->url(path); }
-    static TestServer* server_;
 };
-
-TestServer* HostileInput::server_ = nullptr;
 
 // ------------------------------------------------------------ size limits
 
