@@ -7,6 +7,7 @@
 // configuration is loaded.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -16,6 +17,7 @@
 
 #include "config/CatalogInfo.h"
 #include "config/CatalogInfoEntry.h"
+#include "config/NameIndex.h"
 #include "platform/ErrorRecord.h"
 #include "platform/HTTP.h"
 #include "platform/InputFile.h"
@@ -108,11 +110,12 @@ bool inList(const CatalogInfoEntry* list, const CatalogInfoEntry* e) {
 }
 
 /*
- * namedIn --
- *   Returns true when list holds an entry with e's long or short name.
+ * lastOf --
+ *   Returns the last entry of the list beginning at list.
  */
-bool namedIn(CatalogInfoEntry* list, const CatalogInfoEntry& e) {
-    return list && list->findSameName(e);
+CatalogInfoEntry* lastOf(CatalogInfoEntry* list) {
+    while (list->next()) list = list->next();
+    return list;
 }
 
 /*
@@ -283,17 +286,28 @@ int CatalogInfo::append(CatalogInfoEntry* entry) {
 }
 
 /*
+ * namesNoFile --
+ *   Returns true when the reason access() gave for name means that there is
+ *   no file of that name (rather than one that can't be read).
+ */
+static bool namesNoFile(int reason) {
+    return reason == ENOENT || reason == ENOTDIR || reason == ENAMETOOLONG;
+}
+
+/*
  * CatalogInfo::lookup --
  *   Returns the top-level entry called name, or a local entry when name is
- *   a readable file; null after reporting "unknown catalog name: <name>".
- *   Builds the tree first if needed.
+ *   a readable file; null after reporting "can't open file: <name>:
+ *   <reason>" for a file that exists but can't be read, else "unknown
+ *   catalog name: <name>". Builds the tree first if needed.
  */
 CatalogInfoEntry* CatalogInfo::lookup(const char* name) {
     CatalogInfoEntry* top = root();
     if (!top) return nullptr;
     if (CatalogInfoEntry* e = lookup(top, name)) return e;
     if (name && access(name, R_OK) == 0) return lookupFile(name);
-    error("unknown catalog name: ", name);
+    if (name && *name && !namesNoFile(errno)) sys_error("can't open file: ", name);
+    else error("unknown catalog name: ", name);
     return nullptr;
 }
 
@@ -394,19 +408,26 @@ static int mergeDirectory(CatalogInfoEntry* old, CatalogInfoEntry* fresh) {
  */
 int CatalogInfo::reload(CatalogInfoEntry* oldList, CatalogInfoEntry* newList) {
     if (!oldList) return error("no catalog list to merge into", "");
+    NameIndex oldNames(oldList);
+    CatalogInfoEntry* last = lastOf(oldList);
     for (CatalogInfoEntry* n = newList; n; n = n->next()) {
-        CatalogInfoEntry* o = oldList->findSameName(*n);
+        CatalogInfoEntry* o = oldNames.findSameName(*n);
         if (!o) {
-            oldList->append(new CatalogInfoEntry(*n));
+            last->next(new CatalogInfoEntry(*n));
+            last = last->next();
+            oldNames.add(last);
             continue;
         }
         if (mergeDirectory(o, n) != 0) return 1;
+        oldNames.forget(o);
         *o = *n;
+        oldNames.add(o);
     }
+    NameIndex newNames(newList);
     CatalogInfoEntry* following = nullptr;
     for (CatalogInfoEntry* o = oldList; o; o = following) {
         following = o->next();
-        if (!namedIn(newList, *o)) remove(o);
+        if (!newNames.findSameName(*o)) remove(o);
     }
     return 0;
 }

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "config/CatalogInfoEntry.h"
+#include "config/NameIndex.h"
 #include "platform/ErrorRecord.h"
 #include "platform/Text.h"
 
@@ -183,6 +184,8 @@ private:
     // The current entry while it is not the head and not yet in its list.
     std::unique_ptr<CatalogInfoEntry> pending_;
     CatalogInfoEntry* current_ = nullptr;
+    CatalogInfoEntry* last_ = nullptr;  // the last entry of the head's list
+    NameIndex names_;                   // the entries of the head's list
 };
 
 /*
@@ -261,12 +264,16 @@ int ConfigParser::beginEntry() {
  */
 int ConfigParser::closeEntry() {
     if (const char* message = current_->check()) return fail(message);
-    if (pending_) {
-        if (head_->findSameName(*pending_))
-            pending_.reset();
-        else
-            head_->append(pending_.release());
+    if (!pending_) {
+        last_ = head_.get();
+    } else if (names_.findSameName(*pending_)) {
+        pending_.reset();
+        return 0;
+    } else {
+        last_->next(pending_.get());
+        last_ = pending_.release();
     }
+    names_.add(last_);
     return 0;
 }
 

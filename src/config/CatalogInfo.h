@@ -64,7 +64,8 @@ public:
     // when there is no tree to append to.
     static int append(CatalogInfoEntry* entry);
     // The top-level entry, or a local entry for a readable file, for name;
-    // null after reporting "unknown catalog name: <name>".
+    // null after reporting "can't open file: <name>: <reason>" when name is
+    // a file that can't be read, else "unknown catalog name: <name>".
     static CatalogInfoEntry* lookup(const char* name);
     // The child of directory called name (long or short name); the root for
     // the root's long name. Reports nothing.

@@ -8,6 +8,8 @@
 #include "platform/GzipDecoder.h"
 #include "platform/HtmlText.h"
 #include "platform/HttpCredentials.h"
+#include "platform/InputFile.h"
+#include "platform/Limits.h"
 #include "platform/Text.h"
 
 #include <curl/curl.h>
@@ -18,8 +20,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <istream>
+#include <new>
 #include <ostream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,6 +34,9 @@ const long kConnectLimitMs = 10000;     // connect: 10 s
 const long kTransferLimitMs = 300000;   // whole transfer: 300 s by default
 const long kMaxRedirects = 10;
 const size_t kHtmlReadLimit = 1 << 20;  // html_error(stream): bytes read
+// libcurl refuses a header line longer than this (CURL_MAX_HTTP_HEADER)
+// with CURLE_OUT_OF_MEMORY.
+const size_t kCurlHeaderLineLimit = 100 * 1024;
 
 // ---------------------------------------------------------------- texts
 
@@ -43,17 +48,24 @@ std::string lower(std::string s) {
 
 // The URL as shown in messages and progress lines: a password written into
 // the URL itself (scheme://user:password@host/...) is replaced by "***".
+// The authority is what follows "scheme:" and its slashes up to the first
+// '/', '?' or '#'. When it holds an '@', the password runs from its first ':'
+// to its last '@'. A password holding '/', '?' or '#' cuts the authority
+// short before its '@': then, when the authority holds a ':', everything
+// from there to the last '@' of the URL is hidden, whatever it was meant to
+// be.
 std::string shown(const std::string& u) {
-    size_t s = u.find("://");
-    if (s == std::string::npos) return u;
-    size_t a = s + 3;
+    size_t a = u.find(':');
+    if (a == std::string::npos || u.compare(a + 1, 1, "/") != 0) return u;
+    a = u.find_first_not_of('/', a + 1);
+    if (a == std::string::npos) return u;
     size_t e = u.find_first_of("/?#", a);
     if (e == std::string::npos) e = u.size();
-    if (e == a) return u;
-    size_t at = u.rfind('@', e - 1);
-    if (at == std::string::npos || at < a) return u;
     size_t colon = u.find(':', a);
-    if (colon == std::string::npos || colon > at) return u;
+    if (colon == std::string::npos || colon >= e) return u;
+    size_t at = u.rfind('@', e - 1);
+    if (at == std::string::npos || at < colon) at = u.rfind('@');
+    if (at == std::string::npos || at < colon) return u;
     return u.substr(0, colon + 1) + "***" + u.substr(at);
 }
 
@@ -173,12 +185,16 @@ struct Transfer : GzipSink {
     std::string reason, contentType, contentEncoding, realm;
     bool hasType = false, hasEncoding = false, hasRealm = false;
     bool gzip = false;
+    bool inHeaders = false;  // between a status line and the end of its headers
 
     GzipDecoder gunzip{*this};
     bool decoding = false;  // gunzip has begun on this response's body
 
-    size_t bytes = 0;
-    std::string failure;  // our own reason to stop (write or gzip error)
+    size_t bytes = 0;     // delivered (decoded, for a gzip body)
+    size_t received = 0;  // body bytes of a 2xx reply as they came
+    size_t replyLimit = kDefaultSizeLimit, decodedLimit = kDefaultSizeLimit;
+    std::string failure;  // our own reason to stop (write, gzip or limit)
+    size_t unallocated = 0;  // the bytes a failed allocation asked for
 
     // A status line starts a new response (redirects, 100 Continue, proxies).
     void newResponse() {
@@ -187,7 +203,7 @@ struct Transfer : GzipSink {
         contentType.clear();
         contentEncoding.clear();
         realm.clear();
-        hasType = hasEncoding = hasRealm = gzip = decoding = false;
+        hasType = hasEncoding = hasRealm = gzip = decoding = inHeaders = false;
     }
 
     bool ok() const { return status >= 200 && status <= 299; }
@@ -201,13 +217,42 @@ struct Transfer : GzipSink {
                 return false;
             }
         } else {
-            body->append(d, n);
+            try {
+                body->append(d, n);
+            } catch (const std::bad_alloc&) {
+                unallocated = body->size() + n + 1;
+                return false;
+            }
         }
         bytes += n;
         return true;
     }
 
-    bool take(const char* d, size_t n) override { return deliver(d, n); }
+    // Stops with "the <what> is larger than ..." when n more bytes after
+    // count would pass limit.
+    bool within(size_t count, size_t n, size_t limit, SizeLimit which, const char* what) {
+        if (count + n <= limit) return true;
+        failure = std::string("the ") + what + " is " + beyondSizeLimit(which, limit);
+        return false;
+    }
+
+    bool take(const char* d, size_t n) override {
+        return within(bytes, n, decodedLimit, SizeLimit::DecodedReply, "decoded reply") &&
+               deliver(d, n);
+    }
+
+    // Takes a piece of the body as it came.
+    bool receive(const char* d, size_t n) {
+        if (!within(received, n, replyLimit, SizeLimit::Reply, "reply")) return false;
+        received += n;
+        return gzip ? inflateChunk(d, n) : deliver(d, n);
+    }
+
+    // Reports why the transfer was stopped here; returns 1.
+    int reportStop(const std::string& url) const {
+        if (unallocated) return allocationError(unallocated, url.c_str());
+        return fmt_error("%s for: %s", failure.c_str(), url.c_str());
+    }
 
     // Decodes a piece of a gzip body and delivers what it gives.
     bool inflateChunk(const char* d, size_t n) {
@@ -219,18 +264,20 @@ struct Transfer : GzipSink {
             decoding = true;
         }
         if (gunzip.feed(d, n)) return true;
-        if (failure.empty()) failure = "bad gzip data in the reply (" + gunzip.reason() + ")";
+        if (failure.empty() && !unallocated) failure = "bad gzip data in the reply (" + gunzip.reason() + ")";
         return false;
     }
 
     // After the transfer: a gzip body must have ended.
     bool finish() {
-        if (ok() && decoding && gunzip.endedInsideMember() && failure.empty()) {
+        if (ok() && decoding && gunzip.endedInsideMember() && failure.empty() && !unallocated) {
             failure = "the gzip data of the reply is truncated";
             return false;
         }
-        return failure.empty();
+        return failure.empty() && !unallocated;
     }
+
+    bool stopped() const { return !failure.empty() || unallocated; }
 };
 
 size_t onHeader(char* buf, size_t size, size_t n, void* p) {
@@ -240,6 +287,7 @@ size_t onHeader(char* buf, size_t size, size_t n, void* p) {
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
     if (line.compare(0, 5, "HTTP/") == 0) {
         t->newResponse();
+        t->inHeaders = true;
         size_t sp = line.find(' ');
         if (sp != std::string::npos) {
             t->status = std::atoi(line.c_str() + sp + 1);
@@ -248,6 +296,7 @@ size_t onHeader(char* buf, size_t size, size_t n, void* p) {
         }
         return len;
     }
+    if (line.empty()) t->inHeaders = false;
     size_t colon = line.find(':');
     if (colon == std::string::npos) return len;
     std::string name = lower(trim(line.substr(0, colon)));
@@ -270,8 +319,7 @@ size_t onBody(char* buf, size_t size, size_t n, void* p) {
     Transfer* t = static_cast<Transfer*>(p);
     size_t len = size * n;
     if (!t->ok()) return len;  // the page of an error reply is dropped
-    bool good = t->gzip ? t->inflateChunk(buf, len) : t->deliver(buf, len);
-    return good ? len : 0;
+    return t->receive(buf, len) ? len : 0;
 }
 
 // Progress lines: never hold a password (URLs are not written, only hosts
@@ -322,7 +370,7 @@ char* HTTP::get(const char* url, int& nlines, int freeFlag) {
     nlines = 0;
     out_ = nullptr;
     if (fetch(url, body_) != 0) {
-        body_.clear();
+        std::string().swap(body_);  // what a failed transfer read is freed
         return nullptr;
     }
     size_ = body_.size();
@@ -333,7 +381,7 @@ char* HTTP::get(const char* url, int& nlines, int freeFlag) {
     if (freeFlag) return body_.data();
     char* copy = static_cast<char*>(std::malloc(body_.size() + 1));
     if (!copy) {
-        error("out of memory reading: ", shown(url).c_str());
+        allocationError(body_.size() + 1, shown(url).c_str());
         return nullptr;
     }
     std::memcpy(copy, body_.c_str(), body_.size() + 1);
@@ -387,14 +435,12 @@ int HTTP::fetch(const char* url, std::string& body) {
 int HTTP::fetchFile(const char* url, const char* path, std::string& body) {
     std::string su = shown(url);
     progress(feedback_, "reading", path);
-    FileDescriptor fd(open(path, O_RDONLY | O_CLOEXEC));
-    if (!fd.valid()) return sys_error("can't open file: ", su.c_str());
+    size_t limit = 0;
+    if (sizeLimit(SizeLimit::File, limit) != 0) return 1;
+    FileDescriptor fd;
     struct stat st;
-    if (fstat(fd.get(), &st) != 0) return sys_error("can't read file: ", su.c_str());
-    if (S_ISDIR(st.st_mode)) {
-        errno = EISDIR;
-        return sys_error("can't read file: ", su.c_str());
-    }
+    if (openForReading(path, su.c_str(), fd, st) != 0) return 1;
+    if (static_cast<size_t>(st.st_size) > limit) return fileBeyondLimit(su.c_str(), limit);
     Transfer t;
     t.body = out_ ? nullptr : &body;
     t.os = out_;
@@ -404,8 +450,11 @@ int HTTP::fetchFile(const char* url, const char* path, std::string& body) {
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return sys_error("can't read file: ", su.c_str());
         if (n == 0) break;
-        if (!t.deliver(buf, static_cast<size_t>(n)))
+        if (t.bytes + static_cast<size_t>(n) > limit) return fileBeyondLimit(su.c_str(), limit);
+        if (!t.deliver(buf, static_cast<size_t>(n))) {
+            if (t.unallocated) return t.reportStop(su);
             return error("can't write the reply for: ", su.c_str());
+        }
     }
     size_ = t.bytes;
     std::string p = path;
@@ -423,7 +472,10 @@ int HTTP::fetchFile(const char* url, const char* path, std::string& body) {
 int HTTP::fetchCurl(const char* url, std::string& body) {
     std::string su = shown(url);
     long limitMs = 0;
-    if (transferLimit(limitMs) != 0) return 1;
+    size_t replyLimit = 0, decodedLimit = 0;
+    if (transferLimit(limitMs) != 0 || sizeLimit(SizeLimit::Reply, replyLimit) != 0 ||
+        sizeLimit(SizeLimit::DecodedReply, decodedLimit) != 0)
+        return 1;
     std::string host, hostport, reason;
     if (!splitUrl(url, host, hostport, &reason))
         return fmt_error("malformed URL: %s%s%s", su.c_str(), reason.empty() ? "" : ": ",
@@ -442,10 +494,12 @@ int HTTP::fetchCurl(const char* url, std::string& body) {
     std::string answered = hostport;  // "host:port" of the final reply
     CURLcode rc = CURLE_OK;
     Transfer t;
+    t.replyLimit = replyLimit;
+    t.decodedLimit = decodedLimit;
     for (int attempt = 0; attempt < 2; ++attempt) {
         t.newResponse();
         t.failure.clear();
-        t.bytes = 0;
+        t.bytes = t.received = 0;
         body.clear();
         t.body = out_ ? nullptr : &body;
         t.os = out_;
@@ -520,8 +574,16 @@ int HTTP::fetchCurl(const char* url, std::string& body) {
     case CURLE_OK:
         break;
     case CURLE_WRITE_ERROR:
-        if (!t.failure.empty()) return fmt_error("%s for: %s", t.failure.c_str(), su.c_str());
+        if (t.stopped()) return t.reportStop(su);
         return fmt_error("HTTP transfer failed for: %s: %s", su.c_str(), why.c_str());
+    case CURLE_OUT_OF_MEMORY:
+        // libcurl gives this code also for a header line it refuses.
+        if (t.inHeaders)
+            return fmt_error("the reply has a header line longer than the limit of %zu bytes "
+                             "for: %s",
+                             kCurlHeaderLineLimit, su.c_str());
+        return fmt_error("out of memory in the HTTP transfer for: %s: %s", su.c_str(),
+                         why.c_str());
     case CURLE_COULDNT_RESOLVE_HOST:
         return fmt_error("unknown host \"%s\" for: %s: %s", hostname_.c_str(), su.c_str(),
                          why.c_str());
@@ -540,7 +602,7 @@ int HTTP::fetchCurl(const char* url, std::string& body) {
     default:
         return fmt_error("HTTP transfer failed for: %s: %s", su.c_str(), why.c_str());
     }
-    if (!t.failure.empty()) return fmt_error("%s for: %s", t.failure.c_str(), su.c_str());
+    if (t.stopped()) return t.reportStop(su);
 
     if (!t.ok()) {
         std::string reasonText = t.reason.empty() ? standardReason(t.status) : t.reason;

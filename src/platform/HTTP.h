@@ -35,6 +35,14 @@
 //   replaces the transfer limit; an empty value counts as unset; any other
 //   value makes every http/https fetch fail with "bad value of
 //   CAT_HTTP_TIMEOUT: ..." rather than be silently ignored.
+// - Size limits (Limits.h), checked while reading: the body as received
+//   (CAT_MAX_REPLY_BYTES), after gzip decoding (CAT_MAX_DECODED_BYTES) and
+//   a file: URL (CAT_MAX_FILE_BYTES), 2 GiB each by default; passing one
+//   fails the fetch ("the reply is larger than the limit of <n> bytes
+//   (CAT_MAX_REPLY_BYTES) for: <url>") and frees what was read. A failed
+//   allocation gives "can't allocate <n> bytes for <url>"; a header line
+//   longer than libcurl takes names that limit. file: URLs read regular
+//   files only.
 // - Credentials (authorize): kept in memory for the process. Those given
 //   with a server name are sent (basic authentication) to that server
 //   (matched against the host name, or "host:port", case-insensitive) from

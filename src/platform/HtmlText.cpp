@@ -57,8 +57,11 @@ size_t findEndTag(const std::string& s, size_t from, const std::string& name) {
 // for white space), advances i past the ';' and returns true; returns false
 // when no entity known here starts at i.
 bool entity(const std::string& s, size_t& i, std::string& out) {
-    size_t semi = s.find(';', i + 1);
-    if (semi == std::string::npos || semi - i > 10 || semi == i + 1) return false;
+    // The ';' is looked for among the next ten bytes only, so that a page
+    // full of '&' is read in linear time.
+    size_t semi = s.substr(i + 1, 10).find(';');
+    if (semi == std::string::npos || semi == 0) return false;
+    semi += i + 1;
     std::string name = s.substr(i + 1, semi - i - 1);
     unsigned long cp = 0;
     if (name[0] == '#') {

@@ -2,6 +2,7 @@
 #include "tclplatform/TclCommand.h"
 
 #include <cstring>
+#include <new>
 
 #include "platform/ErrorRecord.h"
 
@@ -26,7 +27,8 @@ TclCommand::~TclCommand() {
  * tclCmdProc --
  *   The Tcl command procedure of every instance. Routes the subcommand to
  *   call(); when a member fails without setting a result, the message of the
- *   error record becomes the result.
+ *   error record becomes the result. A failed allocation that reaches here
+ *   fails the command with "can't allocate memory for "<command>"".
  */
 int TclCommand::tclCmdProc(ClientData clientData, Tcl_Interp* interp, int argc,
                            const char* argv[]) {
@@ -39,7 +41,15 @@ int TclCommand::tclCmdProc(ClientData clientData, Tcl_Interp* interp, int argc,
     clear_error();
     Tcl_ResetResult(interp);
     Tcl_Preserve(clientData);
-    int status = self->call(argv[1], (int)strlen(argv[1]), argc - 2, argv + 2);
+    int status = TCL_ERROR;
+    try {
+        status = self->call(argv[1], (int)strlen(argv[1]), argc - 2, argv + 2);
+    } catch (const std::bad_alloc&) {
+        // Memory ran out somewhere no one expected it: the command fails, the
+        // interpreter lives on.
+        Tcl_ResetResult(interp);
+        fmt_error("can't allocate memory for \"%s %s\"", argv[0], argv[1]);
+    }
     if (status == TCL_ERROR && *Tcl_GetStringResult(interp) == '\0')
         Tcl_SetResult(interp, const_cast<char*>(last_error()), TCL_VOLATILE);
     Tcl_Release(clientData);

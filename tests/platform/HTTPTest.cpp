@@ -75,19 +75,8 @@ std::string contents(FILE* f) {
 
 std::string orNull(const char* s) { return s ? s : "(null)"; }
 
-class HTTPTest : public ::testing::Test {
+class HTTPTest : public SharedTestServer<HTTPTest> {
 protected:
-    static void SetUpTestSuite() {
-        // Proxies are libcurl's business; these tests talk to 127.0.0.1 only.
-        for (const char* v : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY",
-                              "all_proxy", "ALL_PROXY"})
-            unsetenv(v);
-        server_ = new TestServer();
-    }
-    static void TearDownTestSuite() {
-        delete server_;
-        server_ = nullptr;
-    }
     void SetUp() override {
         ASSERT_GT(server_->port(), 0) << "the test server did not start";
         HTTP::clear_authorization();
@@ -98,11 +87,7 @@ protected:
         HTTP::clear_authorization();
         unsetenv("CAT_HTTP_TIMEOUT");
     }
-    static std::string url(const std::string& path) { return server_->url(path); }
-    static TestServer* server_;
 };
-
-TestServer* HTTPTest::server_ = nullptr;
 
 // ------------------------------------------------------------------ replies
 

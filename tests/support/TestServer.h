@@ -1,5 +1,7 @@
 // Starts tests/support/httpd.tcl in its own process for the duration of a test.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -69,3 +71,24 @@ private:
     int stdin_ = -1;
     int port_ = -1;
 };
+
+// The base of a GoogleTest fixture whose tests share one server: started
+// before the first test of the suite (with the proxy variables unset, since
+// the tests talk to 127.0.0.1 only) and stopped after the last.
+template <class Fixture>
+class SharedTestServer : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        for (const char* v : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY",
+                              "all_proxy", "ALL_PROXY"})
+            unsetenv(v);
+        server_ = new TestServer();
+    }
+    static void TearDownTestSuite() {
+        delete server_;
+        server_ = nullptr;
+    }
+    static std::string url(const std::string& path) { return server_->url(path); }
+    static inline TestServer* server_ = nullptr;
+};
+

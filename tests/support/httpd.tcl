@@ -18,6 +18,13 @@
 #                        (so /encoding/x-gzip/f.gz sends the stored gzip file)
 #   /charset/NAME/PATH   PATH with "; charset=NAME" after its content type
 #   /redirect/PATH       302 to /PATH (a relative Location)
+# Hostile replies, sent as fast as the client reads them, until it goes away:
+#   /endless/...         200 text/plain, lines of text without end
+#   /gzipbomb/N          N gzip members of 16 MiB of zero bytes each (about
+#                        16 kB each on the wire), Content-Encoding: gzip;
+#                        N "endless" never stops
+#   /nul/LINE/PATH       PATH with a NUL byte put at the start of line LINE
+#   /hugeheader/N/PATH   PATH with a header line "X-Filler: " of N bytes
 #   /PATH                the file DIR/PATH, content type from its extension
 #                        (.html .htm text/html, .fits .fit image/x-fits,
 #                        .gz application/x-gzip, .Z application/x-compress,
@@ -35,12 +42,16 @@ proc reason {code} {
     return Status
 }
 
-proc reply {sock code headers body} {
-    fconfigure $sock -translation binary
+# The status line and headers of a reply, ending with "Connection: close".
+proc head {code headers} {
     set out "HTTP/1.0 $code [reason $code]\r\n"
     foreach {k v} $headers { append out "$k: $v\r\n" }
-    append out "Content-Length: [string length $body]\r\nConnection: close\r\n\r\n"
-    puts -nonewline $sock $out
+    return "${out}Connection: close\r\n\r\n"
+}
+
+proc reply {sock code headers body} {
+    fconfigure $sock -translation binary
+    puts -nonewline $sock [head $code [concat $headers [list Content-Length [string length $body]]]]
     puts -nonewline $sock $body
     close $sock
 }
@@ -72,21 +83,83 @@ proc gzipped {body then} {
     }
 }
 
-proc serveFile {sock path {extra {}} {encode 1} {typeSuffix {}} {gzipThen {}}} {
+# The bytes of the file DIR/PATH; reports 404 and returns 0 when there is none.
+proc readServed {sock path bodyVar} {
     global opt
+    upvar 1 $bodyVar body
     set file [file join $opt(-root) [string trimleft $path /]]
     if {[string match *..* $path] || ![file isfile $file]} {
         reply $sock 404 {Content-Type text/html} [htmlPage 404]
-        return
+        return 0
     }
     set f [open $file rb]
     set body [read $f]
     close $f
+    return 1
+}
+
+# body with a NUL byte at the start of its line number line (from 1).
+proc withNul {body line} {
+    set at 0
+    for {set i 1} {$i < $line} {incr i} {
+        set at [string first \n $body $at]
+        if {$at < 0} { return $body\0 }
+        incr at
+    }
+    return [string range $body 0 $at-1]\0[string range $body $at end]
+}
+
+proc serveFile {sock path {extra {}} {encode 1} {typeSuffix {}} {gzipThen {}} {nulLine 0}} {
+    if {![readServed $sock $path body]} return
+    if {$nulLine > 0} { set body [withNul $body $nulLine] }
     set headers $extra
-    set type [contentType $file]
+    set type [contentType $path]
     if {$type ne ""} { lappend headers Content-Type $type$typeSuffix }
     if {$encode && [dict exists $extra Content-Encoding]} { set body [gzipped $body $gzipThen] }
     reply $sock 200 $headers $body
+}
+
+# A reply without end (or with as many pieces as next gives): the head, then
+# the pieces the command prefix next returns, one each time the client has
+# taken the last; an empty piece ends the reply. Little is queued at a time,
+# so the server stays small and goes on serving others.
+proc streamReply {sock head next} {
+    fconfigure $sock -translation binary -blocking 0 -buffering full
+    if {[catch {puts -nonewline $sock $head}]} { catch {close $sock}; return }
+    fileevent $sock writable [list streamMore $sock $next]
+}
+
+proc streamMore {sock next} {
+    if {[chan pending output $sock] > 262144} {
+        if {[catch {flush $sock}]} { catch {close $sock} }
+        return
+    }
+    set piece [{*}$next]
+    if {$piece eq "" || [catch {puts -nonewline $sock $piece; flush $sock}]} {
+        catch {close $sock}
+    }
+}
+
+# Pieces of /endless: 64 kB of text lines.
+proc endlessText {} {
+    global endlessPiece
+    if {![info exists endlessPiece]} {
+        set endlessPiece [string repeat "endless reply line of text 0123456789\n" 1724]
+    }
+    return $endlessPiece
+}
+
+# Pieces of /gzipbomb: one gzip member of 16 MiB of zeros per call, while
+# the count kept for sock lasts.
+proc bombMember {sock} {
+    global bombPiece membersLeft
+    if {![info exists bombPiece]} { set bombPiece [zlib gzip [string repeat \0 16777216]] }
+    if {$membersLeft($sock) eq "endless"} { return $bombPiece }
+    if {[incr membersLeft($sock) -1] < 0} {
+        unset membersLeft($sock)
+        return ""
+    }
+    return $bombPiece
 }
 
 # serveFile from a timer, when the client may be gone.
@@ -136,6 +209,22 @@ proc handle {sock method target headers} {
         charset {
             serveFile $sock /[join [lrange $parts 2 end] /] {} 1 \
                 "; charset=[lindex $parts 1]"
+        }
+        endless {
+            streamReply $sock [head 200 {Content-Type text/plain}] endlessText
+        }
+        gzipbomb {
+            global membersLeft
+            set membersLeft($sock) [lindex $parts 1]
+            streamReply $sock [head 200 {Content-Type text/plain Content-Encoding gzip}] \
+                [list bombMember $sock]
+        }
+        nul {
+            serveFile $sock /[join [lrange $parts 2 end] /] {} 1 {} {} [lindex $parts 1]
+        }
+        hugeheader {
+            serveFile $sock /[join [lrange $parts 2 end] /] \
+                [list X-Filler [string repeat x [lindex $parts 1]]]
         }
         redirect {
             reply $sock 302 [list Location /[join [lrange $parts 1 end] /] \
