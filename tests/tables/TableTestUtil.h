@@ -1,9 +1,11 @@
 // Helpers of the tab-table tests: scratch folders, files and cell dumps.
 #pragma once
 
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -55,6 +57,18 @@ inline std::string fixture(const std::string& name) {
 
 // Returns true when path names an existing file.
 inline bool exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+
+// Returns the names in a folder, sorted, without "." and "..".
+inline std::vector<std::string> entries(const std::string& folder) {
+    std::vector<std::string> names;
+    if (DIR* d = opendir(folder.c_str())) {
+        while (dirent* e = readdir(d))
+            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.push_back(e->d_name);
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 // Returns the column names joined by '|'.
 inline std::string columns(const TabTable& t) {
