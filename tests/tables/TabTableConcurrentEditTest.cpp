@@ -1,7 +1,5 @@
 // Several processes editing one table file while another one reads it.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <functional>
 #include <memory>
@@ -10,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "TableTestUtil.h"
 #include "platform/ErrorRecord.h"
 #include "tables/TabTable.h"
@@ -21,42 +20,6 @@ namespace {
 const std::string header = "Shared catalog\nid\tmag\tname\n--\t---\t----\n";
 const std::string fixedRows = "S1\t1\tone\nS2\t2\ttwo\nS3\t3\tthree\n";
 const int ROUNDS = 100;
-
-// A child process running work; what work returns (its failures, one per
-// line) comes back through a pipe.
-class Child {
-public:
-    explicit Child(const std::function<std::string()>& work) {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(fds[0]);
-            std::string said = work();
-            bool sent = write(fds[1], said.data(), said.size()) == ssize_t(said.size());
-            _exit(sent ? 0 : 2);
-        }
-        close(fds[1]);
-        fd_ = fds[0];
-    }
-
-    // Waits for the child; returns its failures, or why it did not report.
-    std::string failures() {
-        if (pid_ <= 0) return "could not start a process\n";
-        std::string said;
-        char buf[4096];
-        for (ssize_t n; (n = read(fd_, buf, sizeof buf)) > 0;) said.append(buf, size_t(n));
-        close(fd_);
-        int status = 0;
-        waitpid(pid_, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) said += "the process did not end normally\n";
-        return said;
-    }
-
-private:
-    pid_t pid_ = -1;
-    int fd_ = -1;
-};
 
 // The row that writer w inserts in round k.
 std::string rowOf(int w, int k) {
@@ -112,12 +75,12 @@ TEST_P(ConcurrentEdit, NoEditIsLostAndTheReaderAlwaysFindsTheFile) {
     std::string path = dir.file("cat.tab"), stop = dir.file("stop");
     writeFile(path, header + fixedRows);
 
-    Child read([&] { return reader(path, stop); });
-    std::vector<std::unique_ptr<Child>> edits;
-    for (int w = 0; w < writers; w++) edits.emplace_back(new Child([&, w] { return writer(path, w); }));
-    for (int w = 0; w < writers; w++) EXPECT_EQ(edits[w]->failures(), "") << "writer " << w;
+    ChildProcess read([&] { return reader(path, stop); });
+    std::vector<std::unique_ptr<ChildProcess>> edits;
+    for (int w = 0; w < writers; w++) edits.emplace_back(new ChildProcess([&, w] { return writer(path, w); }));
+    for (int w = 0; w < writers; w++) EXPECT_EQ(edits[w]->result(), "") << "writer " << w;
     writeFile(stop, "");
-    EXPECT_EQ(read.failures(), "");
+    EXPECT_EQ(read.result(), "");
 
     // Each writer's odd rounds stay; every edit is in the file.
     std::string expected = header + fixedRows;
@@ -129,7 +92,7 @@ TEST_P(ConcurrentEdit, NoEditIsLostAndTheReaderAlwaysFindsTheFile) {
     TabTable backup;
     EXPECT_EQ(TabTable::head(dir.file("cat.tab.BAK").c_str(), backup), 0) << last_error();
     EXPECT_EQ(columns(backup), "id|mag|name");
-    EXPECT_EQ(entries(dir.file("")), (std::vector<std::string>{"cat.tab", "cat.tab.BAK", "stop"}));
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"cat.tab", "cat.tab.BAK", "stop"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(TabTable, ConcurrentEdit, ::testing::Values(2, 4),

@@ -3,13 +3,13 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "TableTestUtil.h"
 #include "platform/ErrorRecord.h"
 #include "tables/TabTable.h"
@@ -96,7 +96,7 @@ TEST_P(EditTest, RewritesTheFileAndKeepsABackup) {
     ASSERT_EQ(status, 0) << last_error();
     EXPECT_EQ(readFile(path), header + c.expected);
     EXPECT_EQ(readFile(path + ".BAK"), before);
-    EXPECT_EQ(entries(dir.file("")), (Names{"cat.tab", "cat.tab.BAK"}));
+    EXPECT_EQ(dir.entries(), (Names{"cat.tab", "cat.tab.BAK"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(TabTable, EditTest, ::testing::ValuesIn(editCases),
@@ -169,7 +169,7 @@ TEST(TabTableEdit, RefusalsLeaveTheFileAlone) {
         EXPECT_EQ(last_error(), c.message) << c.what;
     }
     EXPECT_EQ(readFile(path), original);
-    EXPECT_EQ(entries(dir.file("")), Names{"cat.tab"});
+    EXPECT_EQ(dir.entries(), Names{"cat.tab"});
 }
 
 TEST(TabTableEdit, PlantedCompanionLinkIsNotFollowed) {
@@ -184,7 +184,7 @@ TEST(TabTableEdit, PlantedCompanionLinkIsNotFollowed) {
         EXPECT_TRUE(S_ISREG(statOf(path).st_mode)) << how;
         EXPECT_TRUE(S_ISLNK(statOf(path + ".TMP").st_mode)) << how;
     }
-    EXPECT_EQ(entries(dir.file("")), (Names{"cat.tab", "cat.tab.BAK", "cat.tab.TMP", "victim"}));
+    EXPECT_EQ(dir.entries(), (Names{"cat.tab", "cat.tab.BAK", "cat.tab.TMP", "victim"}));
 }
 
 TEST(TabTableEdit, LinkedFileIsEditedInItsOwnFolder) {
@@ -197,9 +197,9 @@ TEST(TabTableEdit, LinkedFileIsEditedInItsOwnFolder) {
         ASSERT_EQ(rewrite(how, link), 0) << how << ": " << last_error();
         EXPECT_TRUE(S_ISLNK(statOf(link).st_mode)) << how << ": the link stays a link";
         EXPECT_NE(readFile(real), original) << how << ": the linked file is edited";
-        EXPECT_EQ(entries(dir.file("")), (Names{"cat.tab", "real"})) << how;
+        EXPECT_EQ(dir.entries(), (Names{"cat.tab", "real"})) << how;
         Names expected = std::string(how) == "save" ? Names{"cat.tab"} : Names{"cat.tab", "cat.tab.BAK"};
-        EXPECT_EQ(entries(dir.file("real")), expected) << how;
+        EXPECT_EQ(dir.entries("real"), expected) << how;
     }
 }
 
@@ -236,29 +236,16 @@ TEST(TabTableEdit, FailedWriteLeavesTheFileAsItWas) {
         ScratchDir dir;
         std::string path = dir.file("cat.tab");
         writeFile(path, original);
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(fds[0]);
+        ChildProcess child([&] {
             signal(SIGXFSZ, SIG_IGN);
             struct rlimit limit = {16, 16};
             setrlimit(RLIMIT_FSIZE, &limit);
             int result = rewrite(how, path);
-            std::string said = std::to_string(result) + " " + last_error();
-            _exit(write(fds[1], said.data(), said.size()) == ssize_t(said.size()) ? 0 : 2);
-        }
-        close(fds[1]);
-        char buf[512] = {0};
-        ssize_t n = read(fds[0], buf, sizeof buf - 1);
-        close(fds[0]);
-        int status = 0;
-        waitpid(child, &status, 0);
-        ASSERT_GT(n, 0) << how;
-        EXPECT_EQ(std::string(buf), "1 can't write file: " + path + ": File too large") << how;
+            return std::to_string(result) + " " + last_error();
+        });
+        EXPECT_EQ(child.result(), "1 can't write file: " + path + ": File too large") << how;
         EXPECT_EQ(readFile(path), original) << how;
-        EXPECT_EQ(entries(dir.file("")), Names{"cat.tab"}) << how;
+        EXPECT_EQ(dir.entries(), Names{"cat.tab"}) << how;
     }
 }
 
@@ -273,8 +260,8 @@ TEST(TabTableEdit, FailedBackupLeavesTheFileAndNoCompanion) {
     EXPECT_EQ(std::string(last_error()).rfind("can't rename file to file.BAK for: " + path + ": ", 0), 0u)
         << last_error();
     EXPECT_EQ(readFile(path), original);
-    EXPECT_EQ(entries(dir.file("")), (Names{"cat.tab", "cat.tab.BAK"}));
-    EXPECT_EQ(entries(path + ".BAK"), Names{"keep"});
+    EXPECT_EQ(dir.entries(), (Names{"cat.tab", "cat.tab.BAK"}));
+    EXPECT_EQ(dir.entries("cat.tab.BAK"), Names{"keep"});
 }
 
 TEST(TabTableSaveFile, WritesAndReadsBack) {

@@ -1,41 +1,22 @@
 // Helpers of the tab-table tests: scratch folders, files and cell dumps.
 #pragma once
 
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "ScratchDir.h"
 #include "platform/ErrorRecord.h"
 #include "tables/TabTable.h"
 
 namespace tabletest {
 
-// A folder of its own under /tmp, removed with everything in it.
-class ScratchDir {
-public:
-    ScratchDir() {
-        char name[] = "/tmp/tables_test_XXXXXX";
-        path_ = mkdtemp(name) ? name : "";
-    }
-    ~ScratchDir() {
-        if (!path_.empty()) {
-            std::string command = "rm -rf '" + path_ + "'";
-            if (system(command.c_str()) != 0) ADD_FAILURE() << "could not remove " << path_;
-        }
-    }
-    // Returns the path of name inside the folder.
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
+using ::ScratchDir;
 
 // Returns the whole content of a file ("" when it can't be read).
 inline std::string readFile(const std::string& path) {
@@ -57,18 +38,6 @@ inline std::string fixture(const std::string& name) {
 
 // Returns true when path names an existing file.
 inline bool exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
-
-// Returns the names in a folder, sorted, without "." and "..".
-inline std::vector<std::string> entries(const std::string& folder) {
-    std::vector<std::string> names;
-    if (DIR* d = opendir(folder.c_str())) {
-        while (dirent* e = readdir(d))
-            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.push_back(e->d_name);
-        closedir(d);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // Returns the column names joined by '|'.
 inline std::string columns(const TabTable& t) {
