@@ -96,13 +96,6 @@ mode_t newFileMode() {
     return 0666 & ~mask;
 }
 
-// Flushes the folder of path so that a rename in it survives a crash;
-// failures change nothing for the caller.
-void syncFolder(const std::string& path) {
-    FileDescriptor dir(::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.valid()) fsync(dir.get());
-}
-
 }  // namespace
 
 // The buffered writes to the companion; keeps the reason of the first
@@ -315,6 +308,5 @@ int FileReplacement::commit(const char* backupSuffix) {
     if (rename(companion_.c_str(), target_.c_str()) != 0)
         return sys_error("can't replace file: ", file_.c_str());
     companion_.clear();
-    syncFolder(target_);
     return 0;
 }
