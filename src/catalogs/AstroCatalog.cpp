@@ -100,15 +100,23 @@ const char* AstroCatalog::tmpfile(const char* name) {
 /*
  * AstroCatalog::newTempFile --
  *   Unless the user chose the temporary file's name, creates the next
- *   "/tmp/cat<pid><count>.fits" safely and makes it the catalog's temporary
- *   file, removing the previous one. Returns 0, or 1 after reporting (the
- *   previous name then stays).
+ *   "/tmp/cat<pid><count>.fits" (a unique "/tmp/cat<pid><count>-XXXXXX.fits"
+ *   when that name is taken) and makes it the catalog's temporary file,
+ *   removing the previous one. The first call of the process removes the
+ *   files that ended processes of this user left behind. Returns 0, or 1
+ *   after reporting (the previous name then stays).
  */
 int AstroCatalog::newTempFile() {
     static int count = 0;
+    static bool swept = false;
     if (tmpfile_ && std::strncmp(tmpfile_, "/tmp/cat", 8) != 0) return 0;
-    std::string name = "/tmp/cat" + std::to_string(getpid()) + std::to_string(count++) + ".fits";
-    if (createPrivateFile(name.c_str()) != 0) return 1;
+    if (!swept) {
+        removeFilesOfEndedProcesses("/tmp", "cat", ".fits");
+        swept = true;
+    }
+    std::string name =
+        createPrivateFile("/tmp/cat" + std::to_string(getpid()) + std::to_string(count++) + ".fits");
+    if (name.empty()) return 1;
     tmpfile(name.c_str());
     keepTempFile(name.c_str());
     return 0;

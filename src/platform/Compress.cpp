@@ -14,68 +14,12 @@
 
 #include "platform/ErrorRecord.h"
 #include "platform/FileDescriptor.h"
+#include "platform/FileReplacement.h"
 #include "platform/GzipDecoder.h"
 
 namespace {
 
 constexpr size_t CHUNK = 1 << 16;
-
-// A temporary file beside the target; removed unless kept.
-class TempFile {
-public:
-    ~TempFile() {
-        fd_.close();
-        if (!path_.empty()) ::unlink(path_.c_str());
-    }
-
-    // Creates ".<name>.XXXXXX" in the folder of file.
-    int open(const std::string& file) {
-        std::string dir = ".", base = file;
-        std::string::size_type slash = file.rfind('/');
-        if (slash != std::string::npos) {
-            dir = slash == 0 ? "/" : file.substr(0, slash);
-            base = file.substr(slash + 1);
-        }
-        std::string templ = dir + (dir == "/" ? "" : "/") + "." + base + ".XXXXXX";
-        std::vector<char> buf(templ.begin(), templ.end());
-        buf.push_back('\0');
-        int fd = ::mkstemp(buf.data());
-        if (fd < 0) return sys_error("can't create a temporary file for decompressing ", file.c_str());
-        fd_.reset(fd);
-        path_ = buf.data();
-        return 0;
-    }
-
-    int write(const void* data, size_t n) {
-        const char* p = static_cast<const char*>(data);
-        while (n > 0) {
-            ssize_t k = ::write(fd_.get(), p, n);
-            if (k < 0) {
-                if (errno == EINTR) continue;
-                return sys_error("can't write the temporary file ", path_.c_str());
-            }
-            p += k;
-            n -= size_t(k);
-        }
-        return 0;
-    }
-
-    // Flushes, gives the file the mode bits and renames it over target.
-    int commit(const char* target, mode_t mode) {
-        if (::fchmod(fd_.get(), mode & 07777) != 0)
-            return sys_error("can't set the mode of the temporary file ", path_.c_str());
-        if (::fsync(fd_.get()) != 0) return sys_error("can't flush the temporary file ", path_.c_str());
-        if (fd_.close() != 0) return sys_error("can't close the temporary file ", path_.c_str());
-        if (::rename(path_.c_str(), target) != 0)
-            return sys_error("can't replace the file with its decompressed data: ", target);
-        path_.clear();
-        return 0;
-    }
-
-private:
-    std::string path_;
-    FileDescriptor fd_;
-};
 
 // An input file opened for reading.
 class InFile {
@@ -103,23 +47,23 @@ int gzipFailed(const char* file, const char* reason) {
     return fmt_error("gzip decompression of %s failed: %s", file, reason);
 }
 
-// Decoded gzip data goes to the temporary file.
-class TempFileSink : public GzipSink {
+// Decoded gzip data goes to the file's replacement.
+class ReplacementSink : public GzipSink {
 public:
-    explicit TempFileSink(TempFile& out) : out_(out) {}
+    explicit ReplacementSink(FileReplacement& out) : out_(out) {}
     bool take(const char* data, size_t n) override { return out_.write(data, n) == 0; }
 
 private:
-    TempFile& out_;
+    FileReplacement& out_;
 };
 
 int gunzip(const char* file) {
     InFile in;
     struct stat st;
     if (in.open(file, st)) return 1;
-    TempFile out;
-    if (out.open(file)) return 1;
-    TempFileSink sink(out);
+    FileReplacement out;
+    if (out.begin(file)) return 1;
+    ReplacementSink sink(out);
     GzipDecoder decoder(sink);
     if (!decoder.begin()) return gzipFailed(file, "can't initialise zlib");
 
@@ -129,13 +73,13 @@ int gunzip(const char* file) {
         if (n < 0) return sys_error("can't read file: ", file);
         if (n == 0) break;
         if (!decoder.feed(buf.data(), size_t(n))) {
-            // An empty reason: the temporary file's write failed and said why.
+            // An empty reason: the replacement's write failed and said why.
             return decoder.reason().empty() ? 1 : gzipFailed(file, decoder.reason().c_str());
         }
     }
     if (!decoder.anyInput()) return gzipFailed(file, "the file is empty");
     if (decoder.endedInsideMember()) return gzipFailed(file, "unexpected end of file (truncated data)");
-    return out.commit(file, st.st_mode);
+    return out.commit();
 }
 
 int uncompressFailed(const char* file, const char* reason) {
@@ -165,8 +109,8 @@ int uncompress(const char* file) {
     if (archive_filter_code(a, 0) != ARCHIVE_FILTER_COMPRESS)
         return uncompressFailed(file, "not in Unix compress (.Z) format");
 
-    TempFile out;
-    if (out.open(file)) return 1;
+    FileReplacement out;
+    if (out.begin(file)) return 1;
     std::vector<char> buf(CHUNK);
     for (;;) {
         la_ssize_t n = archive_read_data(a, buf.data(), buf.size());
@@ -174,7 +118,7 @@ int uncompress(const char* file) {
         if (n == 0) break;
         if (out.write(buf.data(), size_t(n))) return 1;
     }
-    return out.commit(file, st.st_mode);
+    return out.commit();
 }
 
 }  // namespace

@@ -10,12 +10,12 @@
 // supported"; compressing (the compress flag 1) is not offered: nothing in
 // the system compresses.
 //
-// The file is decoded into a new temporary file in the same folder (made
-// with mkstemp, mode 0600, then given the original's permission bits), which
-// is flushed to disk and renamed over the original only when decoding
-// succeeded; on any failure the temporary file is removed and the original
-// is left as it was. Failures are reported through the error record with
-// the file's name, for example
+// The file is decoded through a FileReplacement (a locked, unique companion
+// beside the file, given the original's mode, flushed to disk and renamed
+// over the original only when decoding succeeded); on any failure the
+// companion is removed and the original is left as it was. A symbolic link
+// is kept: the file it points to is decompressed. Failures are reported
+// through the error record with the file's name, for example
 //   "gzip decompression of data.fits failed: incorrect header check".
 // Unix compress data carries no check of its own: a .Z file cut short
 // decodes to the bytes it holds; codes that the format does not allow are

@@ -98,9 +98,10 @@ public:
     virtual int compareHeadings(const TabTable& other);
     // The order of two stored rows by the sort columns, times sortOrder_.
     virtual int compareRows(int row1, int row2);
-    // Writing: the whole table to a file or stream; the rows appended to a
-    // table file; rows inserted into or removed from a table file by the
-    // key in column col. Return 0, or 1 after reporting.
+    // Writing: the whole table to a file (replaced in one step once
+    // written, see FileReplacement) or stream; the rows appended to a table
+    // file; rows inserted into or removed from a table file by the key in
+    // column col (see editFile). Return 0, or 1 after reporting.
     virtual int save(const char* fileName);
     virtual int save(std::ostream& out);
     virtual int append(const char* fileName);
@@ -212,9 +213,10 @@ private:
     int testConditions(int numSearchCols, const char* const* searchCols,
                        const char* const* minValues, const char* const* maxValues,
                        CellReader cellOf);
-    // Rewrites fileName through its ".TMP" companion: the lines whose key
-    // in column col equals a row's key are replaced by that row (insert
-    // non-zero) or dropped. Returns 0, or 1 after reporting.
+    // Rewrites fileName through a FileReplacement, keeping the old file as
+    // ".BAK": the lines whose key in column col equals a row's key are
+    // replaced by that row (insert non-zero) or dropped. Concurrent edits
+    // of one file wait for each other. Returns 0, or 1 after reporting.
     int editFile(const char* fileName, int col, int insertRows, const char* noDataMessage);
 };
 

@@ -1,14 +1,14 @@
-// TabTable: saving tables and editing table files through a ".TMP"
-// companion, keeping the previous version as ".BAK".
-#include <unistd.h>
+// TabTable: saving tables and editing table files through a FileReplacement
+// (a locked, unique companion renamed over the file), keeping the previous
+// version as ".BAK".
+#include <sys/stat.h>
 
-#include <cerrno>
-#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/ErrorRecord.h"
+#include "platform/FileReplacement.h"
 #include "tables/TabTable.h"
 
 namespace {
@@ -23,30 +23,36 @@ void copyHeader(std::istream& in, std::ostream& out) {
     }
 }
 
-// Closes out, the companion file tmpName; returns 0 when everything reached
-// the file, else removes the companion and returns 1 after reporting.
-int closeCompanion(std::ofstream& out, const std::string& tmpName) {
+// Whether fileName is a device or a pipe: such a file can't be replaced
+// and is written directly.
+bool isSpecialFile(const char* fileName) {
+    struct stat st;
+    return stat(fileName, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+}
+
+// Writes table to the device or pipe fileName; 0, or 1 after reporting.
+int saveToSpecialFile(TabTable& table, const char* fileName) {
+    std::ofstream out(fileName, std::ios::out | std::ios::binary);
+    if (!out) return sys_error("can't open file: ", fileName);
+    if (table.save(out)) return 1;
     out.close();
-    if (!out.fail()) return 0;
-    int reason = errno;
-    unlink(tmpName.c_str());
-    errno = reason;
-    return sys_error("can't write file: ", tmpName.c_str());
+    if (out.fail()) return sys_error("can't write file: ", fileName);
+    return 0;
 }
 
 }  // namespace
 
-// Writes the whole table to fileName (created or truncated). A table
-// without columns is refused before the file is touched. Returns 0, or 1
-// after reporting.
+// Writes the whole table to fileName: a new file, or a replacement of the
+// old one renamed over it once complete (a device or pipe is written
+// directly). A table without columns is refused before the file is
+// touched. Returns 0, or 1 after reporting.
 int TabTable::save(const char* fileName) {
     if (numCols() == 0) return error("no data to save");
-    std::ofstream out(fileName, std::ios::out | std::ios::trunc | std::ios::binary);
-    if (!out) return sys_error("can't open file: ", fileName);
-    if (save(out)) return 1;
-    out.close();
-    if (out.fail()) return sys_error("can't write file: ", fileName);
-    return 0;
+    if (isSpecialFile(fileName)) return saveToSpecialFile(*this, fileName);
+    FileReplacement out;
+    if (out.begin(fileName)) return 1;
+    if (save(out.stream())) return 1;
+    return out.commit();
 }
 
 // Replaces the lines of the table file whose key (column col) is that of a
@@ -71,12 +77,11 @@ int TabTable::editFile(const char* fileName, int col, int insertRows,
     if (head(fileName, temp)) return 1;
     if (compareHeadings(temp)) return error("tables have different columns");
 
-    std::string tmpName = std::string(fileName) + ".TMP";
-    std::string bakName = std::string(fileName) + ".BAK";
+    FileReplacement replacement;
+    if (replacement.begin(fileName)) return 1;
     std::ifstream in;
     if (openForReading(fileName, in)) return 1;
-    std::ofstream out(tmpName, std::ios::out | std::ios::trunc | std::ios::binary);
-    if (!out) return sys_error("can't open file: ", tmpName.c_str());
+    std::ostream& out = replacement.stream();
     copyHeader(in, out);
 
     // findRow gives stored rows; marks and printRow work on logical ones.
@@ -107,11 +112,5 @@ int TabTable::editFile(const char* fileName, int col, int insertRows,
         }
     }
     if (insertRows && inData) writeUnwrittenRows();
-    if (closeCompanion(out, tmpName)) return 1;
-
-    if (rename(fileName, bakName.c_str()) != 0)
-        return sys_error("can't rename file to file.BAK for: ", fileName);
-    if (rename(tmpName.c_str(), fileName) != 0)
-        return sys_error("can't rename file.TMP to file for: ", fileName);
-    return 0;
+    return replacement.commit(".BAK");
 }

@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 #include "RootConfig.h"
 #include "TestServer.h"
@@ -314,7 +315,9 @@ TEST(AstroCatalogTempFile, UserChosenNameIsKept) {
     EXPECT_EQ(cat.tmpfile(), mine);
 }
 
-TEST(AstroCatalogTempFile, RefusesSymlinkAndOtherUsersFile) {
+// A taken name (a planted link, another user's file) is left alone; the
+// catalog opens with a unique name beside it and tmpfile() tells which.
+TEST(AstroCatalogTempFile, TakenNameGivesAUniqueNameBeside) {
     auto e = makeEntry("catalog", "c", "http://h/");
     int next;
     {
@@ -322,33 +325,38 @@ TEST(AstroCatalogTempFile, RefusesSymlinkAndOtherUsersFile) {
         next = countOf(probe.tmpfile()) + 1;
     }
     std::string target = "/tmp/cat_target_" + std::to_string(getpid());
-    std::string link = tempName(next);
+    std::string link = tempName(next), foreign = tempName(next + 1);
     ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
-    {
+    bool asRoot = geteuid() == 0;
+    if (asRoot) {
+        int fd = ::open(foreign.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(write(fd, "x", 1), 1);
+        close(fd);
+        ASSERT_EQ(chown(foreign.c_str(), 65534, 65534), 0);
+    }
+    for (const std::string& taken : asRoot ? std::vector<std::string>{link, foreign}
+                                           : std::vector<std::string>{link}) {
         TempFileCatalog cat(e.get());
-        EXPECT_EQ(cat.status(), 1);
-        EXPECT_THAT(last_error(), HasSubstr(link));
-        EXPECT_EQ(cat.tmpfile(), nullptr);
+        ASSERT_EQ(cat.status(), 0) << last_error();
+        std::string name = cat.tmpfile();
+        std::string stem = taken.substr(0, taken.size() - 5) + "-";
+        EXPECT_THAT(name, StartsWith(stem));
+        EXPECT_THAT(name, testing::EndsWith(".fits"));
+        struct stat st;
+        ASSERT_EQ(lstat(name.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
     }
     EXPECT_NE(access(target.c_str(), F_OK), 0) << "nothing created through the link";
     struct stat st;
     EXPECT_EQ(lstat(link.c_str(), &st), 0) << "the link is left alone";
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
     unlink(link.c_str());
-
-    if (geteuid() != 0) GTEST_SKIP() << "making another user's file needs root";
-    std::string foreign = tempName(next + 1);
-    int fd = ::open(foreign.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(write(fd, "x", 1), 1);
-    close(fd);
-    ASSERT_EQ(chown(foreign.c_str(), 65534, 65534), 0);
-    {
-        TempFileCatalog cat(e.get());
-        EXPECT_EQ(cat.status(), 1);
-        EXPECT_THAT(last_error(), HasSubstr("belongs to another user: " + foreign));
-    }
+    if (!asRoot) return;
     ASSERT_EQ(stat(foreign.c_str(), &st), 0) << "the other user's file stays";
     EXPECT_EQ(st.st_size, 1);
+    EXPECT_EQ(st.st_uid, 65534u);
     unlink(foreign.c_str());
 }
 

@@ -169,6 +169,20 @@ TEST_F(CompressGzip, DecompressesInPlace) {
     EXPECT_EQ(readFile(file), "small\n");
 }
 
+TEST_F(CompressGzip, LinkedFileIsDecompressedAndTheLinkKept) {
+    const std::string real = path("real.gz"), link = path("link.gz");
+    writeGzip(real, "behind a link\n");
+    ASSERT_EQ(chmod(real.c_str(), 0600), 0);
+    ASSERT_EQ(symlink("real.gz", link.c_str()), 0);
+    EXPECT_EQ(Compress::decompress(link.c_str(), Compress::GZIP_COMPRESS), 0) << last_error();
+    struct stat st;
+    ASSERT_EQ(lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(readFile(real), "behind a link\n");
+    EXPECT_EQ(mode(real), mode_t(0600));
+    EXPECT_EQ(entries().size(), 2u) << "a temporary file was left behind";
+}
+
 TEST_F(CompressGzip, ConcatenatedMembersAndPadding) {
     const std::string file = path("two.gz");
     writeGzip(file, "first member\n");

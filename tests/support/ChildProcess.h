@@ -1,6 +1,7 @@
-// Runs a piece of a test in a child process, so that a fault it provokes
-// (an abort when memory runs out, a read that never ends, an open that
-// waits for ever) ends only the child: the test sees it as a failure.
+// A piece of a test run in a child process of its own, which reports back
+// through a pipe: a fault it provokes (an abort when memory runs out, a read
+// that never ends, an open that waits for ever) ends only the child, and
+// several children can work at the same time.
 #pragma once
 #include <signal.h>
 #include <sys/resource.h>
@@ -36,38 +37,62 @@ inline size_t addressSpaceInUse() {
     return pages * static_cast<size_t>(sysconf(_SC_PAGESIZE));
 }
 
-// Runs body in a child process that gets at most seconds of time and, when
-// extraBytes is not 0, at most extraBytes of address space beyond what it
-// starts with. Returns what body returned, or "child killed by signal N" /
-// "child exited with N" when it did not return.
+class ChildProcess {
+public:
+    // Forks; the child runs work, sends what it returns and exits. With
+    // seconds not 0 the child is killed after that time; with extraBytes not
+    // 0 it gets at most that much address space beyond what it starts with.
+    explicit ChildProcess(const std::function<std::string()>& work, unsigned seconds = 0,
+                          size_t extraBytes = 0) {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        fflush(nullptr);
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(fds[0]);
+            if (seconds) alarm(seconds);
+            if (extraBytes) {
+                rlimit r;
+                r.rlim_cur = r.rlim_max = addressSpaceInUse() + extraBytes;
+                setrlimit(RLIMIT_AS, &r);
+            }
+            std::string said = work();
+            bool sent = write(fds[1], said.data(), said.size()) == ssize_t(said.size());
+            _exit(sent ? 0 : 2);
+        }
+        close(fds[1]);
+        fd_ = fds[0];
+    }
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    // The child's process id (-1 when it could not be started).
+    pid_t pid() const { return pid_; }
+
+    // Waits for the child; returns what work returned, followed by "child
+    // killed by signal N" or "child exited with N" when the child did not
+    // end normally.
+    std::string result() {
+        if (pid_ <= 0) return "could not start a process";
+        std::string said;
+        char buf[4096];
+        for (ssize_t n; (n = read(fd_, buf, sizeof buf)) > 0;) said.append(buf, size_t(n));
+        close(fd_);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        pid_ = -1;
+        if (WIFSIGNALED(status)) return said + "child killed by signal " + std::to_string(WTERMSIG(status));
+        if (WEXITSTATUS(status) != 0) return said + "child exited with " + std::to_string(WEXITSTATUS(status));
+        return said;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int fd_ = -1;
+};
+
+// Runs body in a child process (see ChildProcess) and returns its result.
 inline std::string inChild(const std::function<std::string()>& body, unsigned seconds = 60,
                            size_t extraBytes = 0) {
-    int p[2];
-    if (pipe(p) != 0) return "no pipe";
-    fflush(nullptr);
-    pid_t pid = fork();
-    if (pid == 0) {
-        close(p[0]);
-        alarm(seconds);
-        if (extraBytes) {
-            rlimit r;
-            r.rlim_cur = r.rlim_max = addressSpaceInUse() + extraBytes;
-            setrlimit(RLIMIT_AS, &r);
-        }
-        std::string out = body();
-        ssize_t ignored = write(p[1], out.data(), out.size());
-        (void)ignored;
-        _exit(0);
-    }
-    close(p[1]);
-    std::string out;
-    char buf[4096];
-    ssize_t n;
-    while ((n = read(p[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
-    close(p[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (WIFSIGNALED(status)) return "child killed by signal " + std::to_string(WTERMSIG(status));
-    if (WEXITSTATUS(status) != 0) return "child exited with " + std::to_string(WEXITSTATUS(status));
-    return out;
+    return ChildProcess(body, seconds, extraBytes).result();
 }

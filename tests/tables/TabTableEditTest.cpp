@@ -1,11 +1,15 @@
-// Saving tables and editing table files through ".TMP" and ".BAK".
+// Saving tables and editing table files through a companion and ".BAK".
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "ChildProcess.h"
 #include "TableTestUtil.h"
 #include "platform/ErrorRecord.h"
 #include "tables/TabTable.h"
@@ -60,6 +64,25 @@ const EditCase editCases[] = {
 
 void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
 
+using Names = std::vector<std::string>;
+
+struct stat statOf(const std::string& path) {
+    struct stat st = {};
+    EXPECT_EQ(lstat(path.c_str(), &st), 0) << path;
+    return st;
+}
+
+// The three ways of rewriting a file, by name: insert and remove of the
+// row S1 (key column 0), and save of a table of the file's columns.
+int rewrite(const std::string& how, const std::string& path) {
+    TabTable row("T\nid\tmag\tname\n-\nS1\t5\tx\n");
+    if (how == "insert") return row.insert(path.c_str(), 0);
+    if (how == "remove") return row.remove(path.c_str(), 0);
+    return row.save(path.c_str());
+}
+
+const char* const rewrites[] = {"insert", "remove", "save"};
+
 class EditTest : public ::testing::TestWithParam<EditCase> {};
 
 TEST_P(EditTest, RewritesTheFileAndKeepsABackup) {
@@ -73,7 +96,7 @@ TEST_P(EditTest, RewritesTheFileAndKeepsABackup) {
     ASSERT_EQ(status, 0) << last_error();
     EXPECT_EQ(readFile(path), header + c.expected);
     EXPECT_EQ(readFile(path + ".BAK"), before);
-    EXPECT_FALSE(exists(path + ".TMP"));
+    EXPECT_EQ(dir.entries(), (Names{"cat.tab", "cat.tab.BAK"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(TabTable, EditTest, ::testing::ValuesIn(editCases),
@@ -146,37 +169,87 @@ TEST(TabTableEdit, RefusalsLeaveTheFileAlone) {
         EXPECT_EQ(last_error(), c.message) << c.what;
     }
     EXPECT_EQ(readFile(path), original);
-    EXPECT_FALSE(exists(path + ".BAK"));
-    EXPECT_FALSE(exists(path + ".TMP"));
-    EXPECT_FALSE(exists(missing));
+    EXPECT_EQ(dir.entries(), Names{"cat.tab"});
 }
 
-TEST(TabTableEdit, CompanionThatCannotBeOpened) {
+TEST(TabTableEdit, PlantedCompanionLinkIsNotFollowed) {
     ScratchDir dir;
-    std::string path = dir.file("cat.tab");
+    std::string path = dir.file("cat.tab"), victim = dir.file("victim");
     writeFile(path, original);
-    ASSERT_EQ(mkdir((path + ".TMP").c_str(), 0700), 0);
-    TabTable good("T\nid\tmag\tname\n-\nS1\t5\tx\n");
-    EXPECT_EQ(good.insert(path.c_str(), 0), 1);
-    EXPECT_EQ(last_error(), "can't open file: " + path + ".TMP: Is a directory");
-    EXPECT_EQ(readFile(path), original);
-    EXPECT_FALSE(exists(path + ".BAK"));
+    writeFile(victim, "not yours\n");
+    ASSERT_EQ(symlink(victim.c_str(), (path + ".TMP").c_str()), 0);
+    for (const char* how : rewrites) {
+        ASSERT_EQ(rewrite(how, path), 0) << how << ": " << last_error();
+        EXPECT_EQ(readFile(victim), "not yours\n") << how;
+        EXPECT_TRUE(S_ISREG(statOf(path).st_mode)) << how;
+        EXPECT_TRUE(S_ISLNK(statOf(path + ".TMP").st_mode)) << how;
+    }
+    EXPECT_EQ(dir.entries(), (Names{"cat.tab", "cat.tab.BAK", "cat.tab.TMP", "victim"}));
 }
 
-TEST(TabTableEdit, CompanionThatCannotBeWritten) {
-    ScratchDir dir;
-    std::string path = dir.file("cat.tab");
-    writeFile(path, original);
-    ASSERT_EQ(symlink("/dev/full", (path + ".TMP").c_str()), 0);
-    TabTable good("T\nid\tmag\tname\n-\nS1\t5\tx\n");
-    EXPECT_EQ(good.remove(path.c_str(), 0), 1);
-    EXPECT_EQ(last_error(), "can't write file: " + path + ".TMP: No space left on device");
-    EXPECT_EQ(readFile(path), original);
-    EXPECT_FALSE(exists(path + ".BAK"));
-    EXPECT_FALSE(exists(path + ".TMP"));
+TEST(TabTableEdit, LinkedFileIsEditedInItsOwnFolder) {
+    for (const char* how : rewrites) {
+        ScratchDir dir;
+        std::string link = dir.file("cat.tab"), real = dir.file("real/cat.tab");
+        ASSERT_EQ(mkdir(dir.file("real").c_str(), 0755), 0);
+        writeFile(real, original);
+        ASSERT_EQ(symlink("real/cat.tab", link.c_str()), 0);
+        ASSERT_EQ(rewrite(how, link), 0) << how << ": " << last_error();
+        EXPECT_TRUE(S_ISLNK(statOf(link).st_mode)) << how << ": the link stays a link";
+        EXPECT_NE(readFile(real), original) << how << ": the linked file is edited";
+        EXPECT_EQ(dir.entries(), (Names{"cat.tab", "real"})) << how;
+        Names expected = std::string(how) == "save" ? Names{"cat.tab"} : Names{"cat.tab", "cat.tab.BAK"};
+        EXPECT_EQ(dir.entries("real"), expected) << how;
+    }
 }
 
-TEST(TabTableEdit, FailedBackupRenameKeepsTheFile) {
+TEST(TabTableEdit, ModeAndGroupAreKept) {
+    struct {
+        mode_t mode;
+        gid_t group;  // another group needs root; -1 keeps the user's
+    } cases[] = {{0600, gid_t(-1)}, {0640, gid_t(-1)}, {0664, 65534}, {0600, 65534}};
+    mode_t mask = umask(022);
+    for (const auto& c : cases) {
+        if (c.group != gid_t(-1) && geteuid() != 0) continue;
+        for (const char* how : rewrites) {
+            ScratchDir dir;
+            std::string path = dir.file("cat.tab");
+            writeFile(path, original);
+            ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
+            ASSERT_EQ(chown(path.c_str(), uid_t(-1), c.group), 0);
+            struct stat before = statOf(path);
+            ASSERT_EQ(rewrite(how, path), 0) << how << ": " << last_error();
+            struct stat after = statOf(path);
+            EXPECT_NE(after.st_ino, before.st_ino) << how << ": a new file";
+            EXPECT_EQ(after.st_mode & 07777, c.mode) << how;
+            EXPECT_EQ(after.st_gid, before.st_gid) << how;
+            EXPECT_EQ(after.st_uid, before.st_uid) << how;
+        }
+    }
+    umask(mask);
+}
+
+// A write that fails (the file size limit, in a child) leaves the old file
+// whole and no companion; the child reports its status and message.
+TEST(TabTableEdit, FailedWriteLeavesTheFileAsItWas) {
+    for (const char* how : rewrites) {
+        ScratchDir dir;
+        std::string path = dir.file("cat.tab");
+        writeFile(path, original);
+        ChildProcess child([&] {
+            signal(SIGXFSZ, SIG_IGN);
+            struct rlimit limit = {16, 16};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            int result = rewrite(how, path);
+            return std::to_string(result) + " " + last_error();
+        });
+        EXPECT_EQ(child.result(), "1 can't write file: " + path + ": File too large") << how;
+        EXPECT_EQ(readFile(path), original) << how;
+        EXPECT_EQ(dir.entries(), Names{"cat.tab"}) << how;
+    }
+}
+
+TEST(TabTableEdit, FailedBackupLeavesTheFileAndNoCompanion) {
     ScratchDir dir;
     std::string path = dir.file("cat.tab");
     writeFile(path, original);
@@ -187,7 +260,8 @@ TEST(TabTableEdit, FailedBackupRenameKeepsTheFile) {
     EXPECT_EQ(std::string(last_error()).rfind("can't rename file to file.BAK for: " + path + ": ", 0), 0u)
         << last_error();
     EXPECT_EQ(readFile(path), original);
-    EXPECT_EQ(readFile(path + ".TMP"), header + "S1\t5\tx\nS2\t2\ttwo\nS3\t3\tthree\n");
+    EXPECT_EQ(dir.entries(), (Names{"cat.tab", "cat.tab.BAK"}));
+    EXPECT_EQ(dir.entries("cat.tab.BAK"), Names{"keep"});
 }
 
 TEST(TabTableSaveFile, WritesAndReadsBack) {

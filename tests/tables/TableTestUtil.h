@@ -10,30 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "ScratchDir.h"
 #include "platform/ErrorRecord.h"
 #include "tables/TabTable.h"
 
 namespace tabletest {
 
-// A folder of its own under /tmp, removed with everything in it.
-class ScratchDir {
-public:
-    ScratchDir() {
-        char name[] = "/tmp/tables_test_XXXXXX";
-        path_ = mkdtemp(name) ? name : "";
-    }
-    ~ScratchDir() {
-        if (!path_.empty()) {
-            std::string command = "rm -rf '" + path_ + "'";
-            if (system(command.c_str()) != 0) ADD_FAILURE() << "could not remove " << path_;
-        }
-    }
-    // Returns the path of name inside the folder.
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
+using ::ScratchDir;
 
 // Returns the whole content of a file ("" when it can't be read).
 inline std::string readFile(const std::string& path) {
