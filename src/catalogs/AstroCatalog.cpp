@@ -241,7 +241,8 @@ int AstroCatalog::query(AstroQuery& q, const char* outFile, QueryResult& result)
     std::unique_ptr<char[]> url(new char[URL_BUFFER_SIZE]);
     url[0] = '\0';
     const char* reply = fetchReply(q, url.get());
-    if (!reply || checkNoNullBytes(reply, http_.size(), url.get()) != 0) return -1;
+    if (!reply || checkNoNullBytes(reply, http_.size(), HTTP::shownUrl(url.get()).c_str()) != 0)
+        return -1;
     return readReply(q, reply, outFile, result);
 }
 

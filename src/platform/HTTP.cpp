@@ -46,29 +46,6 @@ std::string lower(std::string s) {
 }
 
 
-// The URL as shown in messages and progress lines: a password written into
-// the URL itself (scheme://user:password@host/...) is replaced by "***".
-// The authority is what follows "scheme:" and its slashes up to the first
-// '/', '?' or '#'. When it holds an '@', the password runs from its first ':'
-// to its last '@'. A password holding '/', '?' or '#' cuts the authority
-// short before its '@': then, when the authority holds a ':', everything
-// from there to the last '@' of the URL is hidden, whatever it was meant to
-// be.
-std::string shown(const std::string& u) {
-    size_t a = u.find(':');
-    if (a == std::string::npos || u.compare(a + 1, 1, "/") != 0) return u;
-    a = u.find_first_not_of('/', a + 1);
-    if (a == std::string::npos) return u;
-    size_t e = u.find_first_of("/?#", a);
-    if (e == std::string::npos) e = u.size();
-    size_t colon = u.find(':', a);
-    if (colon == std::string::npos || colon >= e) return u;
-    size_t at = u.rfind('@', e - 1);
-    if (at == std::string::npos || at < colon) at = u.rfind('@');
-    if (at == std::string::npos || at < colon) return u;
-    return u.substr(0, colon + 1) + "***" + u.substr(at);
-}
-
 const char* standardReason(int code) {
     switch (code) {
     case 300: return "Multiple Choices";
@@ -340,6 +317,32 @@ void progressDone(FILE* f, size_t bytes, const std::string& where) {
 
 // ---------------------------------------------------------------- HTTP
 
+/*
+ * HTTP::shownUrl --
+ *   The URL as shown in messages and progress lines: a password written into
+ *   the URL itself (scheme://user:password@host/...) is replaced by "***".
+ *   The authority is what follows "scheme:" and its slashes up to the first
+ *   '/', '?' or '#'. When it holds an '@', the password runs from its first ':'
+ *   to its last '@'. A password holding '/', '?' or '#' cuts the authority
+ *   short before its '@': then, when the authority holds a ':', everything
+ *   from there to the last '@' of the URL is hidden, whatever it was meant to
+ *   be.
+ */
+std::string HTTP::shownUrl(const std::string& u) {
+    size_t a = u.find(':');
+    if (a == std::string::npos || u.compare(a + 1, 1, "/") != 0) return u;
+    a = u.find_first_not_of('/', a + 1);
+    if (a == std::string::npos) return u;
+    size_t e = u.find_first_of("/?#", a);
+    if (e == std::string::npos) e = u.size();
+    size_t colon = u.find(':', a);
+    if (colon == std::string::npos || colon >= e) return u;
+    size_t at = u.rfind('@', e - 1);
+    if (at == std::string::npos || at < colon) at = u.rfind('@');
+    if (at == std::string::npos || at < colon) return u;
+    return u.substr(0, colon + 1) + "***" + u.substr(at);
+}
+
 HTTP::HTTP() { initCurlOnce(); }
 
 HTTP::~HTTP() = default;
@@ -381,7 +384,7 @@ char* HTTP::get(const char* url, int& nlines, int freeFlag) {
     if (freeFlag) return body_.data();
     char* copy = static_cast<char*>(std::malloc(body_.size() + 1));
     if (!copy) {
-        allocationError(body_.size() + 1, shown(url).c_str());
+        allocationError(body_.size() + 1, HTTP::shownUrl(url).c_str());
         return nullptr;
     }
     std::memcpy(copy, body_.c_str(), body_.size() + 1);
@@ -395,7 +398,7 @@ int HTTP::get(const char* url, std::ostream& os) {
     out_ = nullptr;
     if (rc != 0) return 1;
     os.flush();
-    if (!os) return error("can't write the reply for: ", shown(url).c_str());
+    if (!os) return error("can't write the reply for: ", HTTP::shownUrl(url).c_str());
     return 0;
 }
 
@@ -421,7 +424,7 @@ int HTTP::fetch(const char* url, std::string& body) {
                                                                          : slash - 2);
             if (slash == std::string::npos || !(host.empty() || sameTextIgnoringCase(host, "localhost")))
                 return error("file: URL with a host other than localhost is not supported: ",
-                             shown(u).c_str());
+                             HTTP::shownUrl(u).c_str());
             path = rest.substr(slash);
         } else {
             path = rest;
@@ -429,11 +432,11 @@ int HTTP::fetch(const char* url, std::string& body) {
         if (path.empty()) return error("no file name in: ", u.c_str());
         return fetchFile(url, path.c_str(), body);
     }
-    return error("unsupported URL (http:, https: or file: expected): ", shown(u).c_str());
+    return error("unsupported URL (http:, https: or file: expected): ", HTTP::shownUrl(u).c_str());
 }
 
 int HTTP::fetchFile(const char* url, const char* path, std::string& body) {
-    std::string su = shown(url);
+    std::string su = HTTP::shownUrl(url);
     progress(feedback_, "reading", path);
     size_t limit = 0;
     if (sizeLimit(SizeLimit::File, limit) != 0) return 1;
@@ -470,7 +473,7 @@ int HTTP::fetchFile(const char* url, const char* path, std::string& body) {
 }
 
 int HTTP::fetchCurl(const char* url, std::string& body) {
-    std::string su = shown(url);
+    std::string su = HTTP::shownUrl(url);
     long limitMs = 0;
     size_t replyLimit = 0, decodedLimit = 0;
     if (transferLimit(limitMs) != 0 || sizeLimit(SizeLimit::Reply, replyLimit) != 0 ||
@@ -609,7 +612,7 @@ int HTTP::fetchCurl(const char* url, std::string& body) {
         std::string msg = "HTTP error " + std::to_string(t.status);
         if (!reasonText.empty()) msg += " (" + reasonText + ")";
         msg += " for: " + su;
-        if (effective != url) msg += " (redirected to: " + shown(effective) + ")";
+        if (effective != url) msg += " (redirected to: " + HTTP::shownUrl(effective) + ")";
         if (t.status == 401) {
             std::string extra;
             if (t.hasRealm) extra = "realm \"" + t.realm + "\"";

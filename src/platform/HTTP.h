@@ -88,6 +88,11 @@ public:
     // this is its full length). For get(url, stream): the bytes written.
     size_t size() const { return size_; }
 
+    // The URL as messages and progress lines show it: a password written into
+    // the URL itself (scheme://user:password@host/...) replaced by "***",
+    // however the rest of the URL is formed.
+    static std::string shownUrl(const std::string& url);
+
     // Reports the text of an HTML error page (tags removed, blanks folded,
     // cut to a sensible length) through the error record; returns 1.
     int html_error(const char* text);

@@ -468,6 +468,15 @@ TEST_F(AstroCatalogServer, ReplyWithANullByteIsRefused) {
     EXPECT_EQ(last_error(), "null byte in data line 2 of: " +
                                 url("/catalogs/nul.tab?00:40:00.000+20:00:00.00"));
     EXPECT_EQ(cat.numCols(), -1) << "no column information from a refused reply";
+
+    // A password in the URL is not shown.
+    std::string withPassword = tmpl;
+    withPassword.replace(withPassword.find("127.0.0.1"), 9, "user:secret@127.0.0.1");
+    auto secret = makeEntry("catalog", "s", withPassword);
+    AstroCatalog guarded(secret.get());
+    EXPECT_EQ(guarded.query(q, nullptr, r), -1);
+    EXPECT_THAT(last_error(), HasSubstr("of: http://user:***@127.0.0.1:"));
+    EXPECT_THAT(last_error(), testing::Not(HasSubstr("secret")));
 }
 
 TEST_F(AstroCatalogServer, SortThenCut) {
