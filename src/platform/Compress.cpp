@@ -16,6 +16,7 @@
 #include "platform/FileDescriptor.h"
 #include "platform/FileReplacement.h"
 #include "platform/GzipDecoder.h"
+#include "platform/Limits.h"
 
 namespace {
 
@@ -47,14 +48,33 @@ int gzipFailed(const char* file, const char* reason) {
     return fmt_error("gzip decompression of %s failed: %s", file, reason);
 }
 
-// Decoded gzip data goes to the file's replacement.
-class ReplacementSink : public GzipSink {
+// Decoded data goes to the file's replacement, at most the decoded-size
+// limit of it (a small file may inflate without end).
+class DecodedOutput : public GzipSink {
 public:
-    explicit ReplacementSink(FileReplacement& out) : out_(out) {}
-    bool take(const char* data, size_t n) override { return out_.write(data, n) == 0; }
+    DecodedOutput(FileReplacement& out, const char* kind, const char* file)
+        : out_(out), kind_(kind), file_(file) {}
+
+    // Reads the limit; 0, or 1 after reporting a bad setting.
+    int begin() { return sizeLimit(SizeLimit::DecodedReply, limit_); }
+
+    // Appends n bytes; 0, or 1 after reporting (the limit passed, or the
+    // write failed).
+    int write(const char* data, size_t n) {
+        if (n > limit_ - written_)
+            return fmt_error("%s decompression of %s failed: the decompressed data is %s", kind_,
+                             file_, beyondSizeLimit(SizeLimit::DecodedReply, limit_).c_str());
+        written_ += n;
+        return out_.write(data, n);
+    }
+    bool take(const char* data, size_t n) override { return write(data, n) == 0; }
 
 private:
     FileReplacement& out_;
+    const char* kind_;
+    const char* file_;
+    size_t limit_ = 0;
+    size_t written_ = 0;
 };
 
 int gunzip(const char* file) {
@@ -63,7 +83,8 @@ int gunzip(const char* file) {
     if (in.open(file, st)) return 1;
     FileReplacement out;
     if (out.begin(file)) return 1;
-    ReplacementSink sink(out);
+    DecodedOutput sink(out, "gzip", file);
+    if (sink.begin()) return 1;
     GzipDecoder decoder(sink);
     if (!decoder.begin()) return gzipFailed(file, "can't initialise zlib");
 
@@ -73,7 +94,7 @@ int gunzip(const char* file) {
         if (n < 0) return sys_error("can't read file: ", file);
         if (n == 0) break;
         if (!decoder.feed(buf.data(), size_t(n))) {
-            // An empty reason: the replacement's write failed and said why.
+            // An empty reason: the output refused and said why.
             return decoder.reason().empty() ? 1 : gzipFailed(file, decoder.reason().c_str());
         }
     }
@@ -111,12 +132,14 @@ int uncompress(const char* file) {
 
     FileReplacement out;
     if (out.begin(file)) return 1;
+    DecodedOutput decoded(out, "Unix compress", file);
+    if (decoded.begin()) return 1;
     std::vector<char> buf(CHUNK);
     for (;;) {
         la_ssize_t n = archive_read_data(a, buf.data(), buf.size());
         if (n < 0) return uncompressFailed(file, archive_error_string(a));
         if (n == 0) break;
-        if (out.write(buf.data(), size_t(n))) return 1;
+        if (decoded.write(buf.data(), size_t(n))) return 1;
     }
     return out.commit();
 }

@@ -17,6 +17,9 @@
 // is kept: the file it points to is decompressed. Failures are reported
 // through the error record with the file's name, for example
 //   "gzip decompression of data.fits failed: incorrect header check".
+// The decoded data may be at most CAT_MAX_DECODED_BYTES (see Limits.h):
+//   "gzip decompression of F failed: the decompressed data is larger than
+//   the limit of N bytes (CAT_MAX_DECODED_BYTES)".
 // Unix compress data carries no check of its own: a .Z file cut short
 // decodes to the bytes it holds; codes that the format does not allow are
 // reported. gzip data is checked (CRC-32 and length of every member).

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/ErrorRecord.h"
+#include "platform/InputFile.h"
 
 namespace {
 
@@ -164,37 +165,42 @@ int FileReplacement::begin(const char* file) {
     file_ = file ? file : "";
     if (file_.empty()) errno = ENOENT;
     if (file_.empty() || !resolveLinks(file_, target_)) return sys_error("can't open file: ", file_.c_str());
-    if (lockExisting() || createCompanion()) return 1;
+    if (lock_.acquire(target_.c_str(), file_.c_str()) || createCompanion()) return 1;
     buffer_.reset(new Buffer(out_.get()));
     stream_.reset(new std::ostream(buffer_.get()));
     return 0;
 }
 
 /*
- * FileReplacement::lockExisting --
- *   Opens and locks the target when it exists, waiting up to
- *   LOCK_WAIT_SECONDS for another holder; a target replaced meanwhile is
- *   opened again. Sets old_. Returns 0 (also when there is no file), or 1
- *   after reporting.
+ * FileLock::acquire --
+ *   Opens and locks the file, waiting up to LOCK_WAIT_SECONDS for another
+ *   holder; a file replaced meanwhile is opened again. Returns 0 (also when
+ *   there is no file), or 1 after reporting.
  */
-int FileReplacement::lockExisting() {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(LOCK_WAIT_SECONDS);
+int FileLock::acquire(const char* path, const char* name) {
+    std::string target;
+    if (!resolveLinks(path ? path : "", target)) return sys_error("can't open file: ", name);
+    auto deadline = std::chrono::steady_clock::now() +
+                    std::chrono::seconds(FileReplacement::LOCK_WAIT_SECONDS);
     for (;;) {
-        lock_.reset(::open(target_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-        if (!lock_.valid()) return errno == ENOENT ? 0 : sys_error("can't open file: ", file_.c_str());
-        if (fstat(lock_.get(), &old_) != 0) return sys_error("can't open file: ", file_.c_str());
-        if (!S_ISREG(old_.st_mode)) return error("not a regular file: ", file_.c_str());
-        while (flock(lock_.get(), LOCK_EX | LOCK_NB) != 0) {
+        fd_.reset(::open(target.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        if (!fd_.valid()) return errno == ENOENT ? 0 : sys_error("can't open file: ", name);
+        if (fstat(fd_.get(), &status_) != 0) return sys_error("can't open file: ", name);
+        if (refuseIrregular(name, status_) != 0) {
+            fd_.close();
+            return 1;
+        }
+        while (flock(fd_.get(), LOCK_EX | LOCK_NB) != 0) {
             if (errno == ENOLCK || errno == EOPNOTSUPP) break;  // no locks on this file system
-            if (errno != EWOULDBLOCK && errno != EINTR)
-                return sys_error("can't open file: ", file_.c_str());
+            if (errno != EWOULDBLOCK && errno != EINTR) return sys_error("can't open file: ", name);
             if (std::chrono::steady_clock::now() >= deadline)
-                return error("file is being edited by another process: ", file_.c_str());
+                return error("file is being edited by another process: ", name);
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         // The holder before us may have replaced the file: lock the new one.
         struct stat now;
-        if (lstat(target_.c_str(), &now) == 0 && now.st_dev == old_.st_dev && now.st_ino == old_.st_ino)
+        if (lstat(target.c_str(), &now) == 0 && now.st_dev == status_.st_dev &&
+            now.st_ino == status_.st_ino)
             return 0;
     }
 }
@@ -267,7 +273,7 @@ int FileReplacement::copyBackup(const std::string& backup) {
     std::vector<char> buf(BUFFER_SIZE);
     bool ok = true;
     for (off_t at = 0; ok;) {
-        ssize_t n = pread(lock_.get(), buf.data(), buf.size(), at);
+        ssize_t n = pread(lock_.fd(), buf.data(), buf.size(), at);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             ok = n == 0;
@@ -276,8 +282,8 @@ int FileReplacement::copyBackup(const std::string& backup) {
         ok = writeAll(copy.get(), buf.data(), size_t(n));
         at += n;
     }
-    copyOwnership(copy.get(), old_);
-    ok = ok && fchmod(copy.get(), old_.st_mode & 07777) == 0 && fsync(copy.get()) == 0 &&
+    copyOwnership(copy.get(), lock_.status());
+    ok = ok && fchmod(copy.get(), lock_.status().st_mode & 07777) == 0 && fsync(copy.get()) == 0 &&
          copy.close() == 0 && rename(name.c_str(), backup.c_str()) == 0;
     if (ok) return 0;
     int reason = errno;
@@ -299,8 +305,8 @@ int FileReplacement::commit(const char* backupSuffix) {
         errno = buffer_->failure();
         return sys_error("can't write file: ", file_.c_str());
     }
-    if (replacesExistingFile()) copyOwnership(out_.get(), old_);
-    mode_t mode = replacesExistingFile() ? old_.st_mode & 07777 : newFileMode();
+    if (replacesExistingFile()) copyOwnership(out_.get(), lock_.status());
+    mode_t mode = replacesExistingFile() ? lock_.status().st_mode & 07777 : newFileMode();
     if (fchmod(out_.get(), mode) != 0) return sys_error("can't replace file: ", file_.c_str());
     if (fsync(out_.get()) != 0 || out_.close() != 0)
         return sys_error("can't write file: ", file_.c_str());

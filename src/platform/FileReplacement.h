@@ -15,7 +15,8 @@
 // Messages (each names the file as the caller gave it, then the system's
 // reason): "can't open file: " (the file, its link or the companion can't
 // be opened or made), "file is being edited by another process: ",
-// "not a regular file: ", "can't write file: " (writing or flushing the
+// "can't open file: <file>: not a regular file (...)" or ": Is a directory"
+// (see refuseIrregular), "can't write file: " (writing or flushing the
 // companion), "can't rename file to file.BAK for: " (the backup),
 // "can't replace file: " (the final rename).
 #pragma once
@@ -27,6 +28,31 @@
 #include <string>
 
 #include "platform/FileDescriptor.h"
+
+// An advisory lock (flock) on an existing regular file, held until the
+// object goes: the lock that every replacement of the file holds, so that
+// a writer that changes the file in place (an append) waits for a
+// replacement to end instead of writing to the file being replaced.
+class FileLock {
+public:
+    // Opens and locks the file path (links resolved, so that the lock is on
+    // the file itself), waiting up to FileReplacement::LOCK_WAIT_SECONDS for
+    // another holder; when that holder replaced the file, the new file is
+    // locked. Returns 0 (holding no lock when there is no such file), or 1
+    // after reporting with name: "can't open file: " (a file that is not a
+    // regular one too, see refuseIrregular) or "file is being edited by
+    // another process: ".
+    int acquire(const char* path, const char* name);
+
+    bool held() const { return fd_.valid(); }
+    // The locked file's descriptor (read only) and status, when held.
+    int fd() const { return fd_.get(); }
+    const struct stat& status() const { return status_; }
+
+private:
+    FileDescriptor fd_;
+    struct stat status_ = {};
+};
 
 class FileReplacement {
 public:
@@ -62,8 +88,7 @@ private:
     class Buffer;
 
     // Whether the file existed when begin locked it.
-    bool replacesExistingFile() const { return lock_.valid(); }
-    int lockExisting();
+    bool replacesExistingFile() const { return lock_.held(); }
     int createCompanion();
     int keepBackup(const char* suffix);
     int linkBackup(const std::string& backup);
@@ -72,9 +97,8 @@ private:
     std::string file_;       // as the caller named it, for messages
     std::string target_;     // links resolved
     std::string companion_;  // empty once renamed or removed
-    FileDescriptor lock_;    // the old file, locked
+    FileLock lock_;          // the old file, locked
     FileDescriptor out_;     // the companion
-    struct stat old_ = {};   // the old file, when lock_ is valid
     std::unique_ptr<Buffer> buffer_;
     std::unique_ptr<std::ostream> stream_;
 };

@@ -20,8 +20,8 @@ const char* kindOf(mode_t mode) {
     return "not a plain file";
 }
 
-// Returns 0 when st is a regular file's, or 1 after reporting why path is
-// refused; a directory is reported as "<dirPrefix><path>: Is a directory".
+}  // namespace
+
 int refuseIrregular(const char* path, const struct stat& st, const char* dirPrefix) {
     if (S_ISREG(st.st_mode)) return 0;
     if (S_ISDIR(st.st_mode)) {
@@ -31,8 +31,6 @@ int refuseIrregular(const char* path, const struct stat& st, const char* dirPref
     return error("can't open file: ",
                  (std::string(path) + ": not a regular file (" + kindOf(st.st_mode) + ")").c_str());
 }
-
-}  // namespace
 
 int openForReading(const char* path, std::ifstream& in) {
     struct stat st;

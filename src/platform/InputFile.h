@@ -9,6 +9,12 @@
 
 class FileDescriptor;
 
+// Returns 0 when st is the status of a regular file, or 1 after reporting
+// why path is refused: "can't open file: <path>: not a regular file (a named
+// pipe)" and the like, for a directory "<dirPrefix><path>: Is a directory".
+int refuseIrregular(const char* path, const struct stat& st,
+                    const char* dirPrefix = "can't open file: ");
+
 // Opens path for reading into in; anything but a regular file is refused
 // before it is opened. Returns 0, or 1 after reporting "can't open file:
 // <path>: <reason>" (the reason for a directory is EISDIR, for other kinds

@@ -1,6 +1,6 @@
 // Limits: the size limits of what is read into memory or passed on whole:
-// HTTP replies as received, replies after gzip decoding, and files read
-// whole. Each is a number of bytes, from its environment variable or its
+// HTTP replies as received, data after decoding (gzip replies, files
+// decompressed in place), and files read whole. Each is a number of bytes, from its environment variable or its
 // default. Readers check them while reading, so that a reply that never
 // ends, a small reply that inflates without end, or a file such as a device
 // that never ends, is stopped at the limit.
@@ -11,7 +11,8 @@
 
 enum class SizeLimit {
     Reply,         // CAT_MAX_REPLY_BYTES: an HTTP reply body as received
-    DecodedReply,  // CAT_MAX_DECODED_BYTES: the body after gzip decoding
+    DecodedReply,  // CAT_MAX_DECODED_BYTES: a body after gzip decoding, a
+                   // file after decompression in place
     File,          // CAT_MAX_FILE_BYTES: a file (or file: URL) read whole
 };
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/ErrorRecord.h"
+#include "platform/FileReplacement.h"
 #include "tables/CellNumber.h"
 #include "tables/NullBytes.h"
 #include "tables/TabTable.h"
@@ -312,9 +313,15 @@ int TabTable::compareHeadings(const TabTable& other) {
 // Appends this table's rows to the table file fileName, whose heading must
 // equal this table's. A file whose rows end at an "[EOD]" line is refused
 // (rows behind it would be lost to readers); a last line without newline
-// gets one first. Returns 0, or 1 after reporting.
+// gets one first. While the file is being replaced (an edit or a save of
+// another process), the append waits for it. Returns 0, or 1 after
+// reporting.
 int TabTable::append(const char* fileName) {
     if (numRows() == 0 || numCols() == 0) return error("no data to append");
+    // Replacements of the file hold its lock: the rows must not go to a file
+    // that is being replaced.
+    FileLock lock;
+    if (lock.acquire(fileName, fileName)) return 1;
     bool unterminated = false;
     {
         std::ifstream in;

@@ -253,6 +253,30 @@ TEST_F(CompressGzip, TrailingGarbageIsRefused) {
     }
 }
 
+TEST_F(CompressErrors, DecodedDataBeyondTheLimitIsRefused) {
+    // A small file may inflate to far more than it holds: decoding stops at
+    // the limit and the file stays as it was, for both kinds.
+    const std::string data = sampleText(300000);
+    const std::string gz = path("big.gz"), z = path("big.Z");
+    writeGzip(gz, data);
+    writeUnixCompress(z, data);
+    setenv("CAT_MAX_DECODED_BYTES", "100000", 1);
+    const std::string beyond =
+        " failed: the decompressed data is larger than the limit of 100000 bytes "
+        "(CAT_MAX_DECODED_BYTES)";
+    EXPECT_EQ(expectFailureLeavesFile(gz, Compress::GZIP_COMPRESS),
+              "gzip decompression of " + gz + beyond);
+    EXPECT_EQ(expectFailureLeavesFile(z, Compress::UNIX_COMPRESS),
+              "Unix compress decompression of " + z + beyond);
+    setenv("CAT_MAX_DECODED_BYTES", "300000", 1);  // exactly the size: accepted
+    EXPECT_EQ(Compress::decompress(gz.c_str(), Compress::GZIP_COMPRESS, 1), 0) << last_error();
+    EXPECT_EQ(readFile(gz), data);
+    setenv("CAT_MAX_DECODED_BYTES", "many", 1);
+    EXPECT_EQ(expectFailureLeavesFile(z, Compress::UNIX_COMPRESS),
+              "bad value of CAT_MAX_DECODED_BYTES: \"many\" (expected a number of bytes above 0)");
+    unsetenv("CAT_MAX_DECODED_BYTES");
+}
+
 TEST_F(CompressUnix, LibarchiveWrittenInput) {
     const std::string data = sampleText(300000);
     const std::string file = path("image.fits");

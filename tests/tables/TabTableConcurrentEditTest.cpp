@@ -1,16 +1,19 @@
 // Several processes editing one table file while another one reads it.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ChildProcess.h"
 #include "TableTestUtil.h"
 #include "platform/ErrorRecord.h"
+#include "platform/FileReplacement.h"
 #include "tables/TabTable.h"
 
 using namespace tabletest;
@@ -93,6 +96,30 @@ TEST_P(ConcurrentEdit, NoEditIsLostAndTheReaderAlwaysFindsTheFile) {
     EXPECT_EQ(TabTable::head(dir.file("cat.tab.BAK").c_str(), backup), 0) << last_error();
     EXPECT_EQ(columns(backup), "id|mag|name");
     EXPECT_EQ(dir.entries(), (std::vector<std::string>{"cat.tab", "cat.tab.BAK", "stop"}));
+}
+
+TEST(ConcurrentAppend, RowsAppendedDuringAReplacementGoToTheNewFile) {
+    // An append waits for a replacement under way instead of writing to the
+    // file that is about to be replaced (its rows would be lost).
+    ScratchDir dir;
+    std::string path = dir.file("cat.tab");
+    writeFile(path, header + fixedRows);
+    std::string appendError = "not run";
+    std::thread append;
+    {
+        FileReplacement replacing;
+        ASSERT_EQ(replacing.begin(path.c_str()), 0) << last_error();
+        replacing.stream() << header << fixedRows << "N1\t9\tnew\n";
+        append = std::thread([&] {
+            TabTable row("T\nid\tmag\tname\n-\nA1\t5\tappended\n");
+            appendError = row.append(path.c_str()) ? last_error() : "";
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ASSERT_EQ(replacing.commit(), 0) << last_error();
+    }
+    append.join();
+    EXPECT_EQ(appendError, "");
+    EXPECT_EQ(readFile(path), header + fixedRows + "N1\t9\tnew\nA1\t5\tappended\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(TabTable, ConcurrentEdit, ::testing::Values(2, 4),
