@@ -11,41 +11,42 @@
 #include "platform/ErrorRecord.h"
 #include "tcl/TclList.h"
 
-// Sorted by strcmp order of the names: call() relies on it.
+// Sorted by strcmp order of the names: call() relies on it, and the message
+// for an unknown subcommand lists them in this order.
 const TclAstroCat::SubCmd TclAstroCat::subcmds_[] = {
-    {"check", &TclAstroCat::checkCmd, 1, 1},
-    {"close", &TclAstroCat::closeCmd, 0, 0},
-    {"copyright", &TclAstroCat::copyrightCmd, 0, 0},
-    {"dec_col", &TclAstroCat::dec_colCmd, 0, 0},
-    {"entry", &TclAstroCat::entryCmd, 1, 4},
-    {"feedback", &TclAstroCat::feedbackCmd, 1, 1},
-    {"hascol", &TclAstroCat::hascolCmd, 1, 1},
-    {"headings", &TclAstroCat::headingsCmd, 0, 0},
-    {"help", &TclAstroCat::helpCmd, 0, 0},
-    {"id_col", &TclAstroCat::id_colCmd, 0, 0},
-    {"info", &TclAstroCat::infoCmd, 1, 2},
-    {"is_tcs", &TclAstroCat::is_tcsCmd, 0, 2},
-    {"ispix", &TclAstroCat::ispixCmd, 0, 0},
-    {"iswcs", &TclAstroCat::iswcsCmd, 0, 0},
-    {"load", &TclAstroCat::loadCmd, 1, 2},
-    {"longname", &TclAstroCat::longnameCmd, 0, 2},
-    {"more", &TclAstroCat::moreCmd, 0, 0},
-    {"open", &TclAstroCat::openCmd, 1, 2},
-    {"query", &TclAstroCat::queryCmd, 0, 99},
-    {"querypos", &TclAstroCat::queryposCmd, 0, 0},
-    {"ra_col", &TclAstroCat::ra_colCmd, 0, 0},
-    {"reload", &TclAstroCat::reloadCmd, 0, 0},
-    {"root", &TclAstroCat::rootCmd, 0, 0},
-    {"searchcols", &TclAstroCat::searchcolsCmd, 0, 1},
-    {"servtype", &TclAstroCat::servtypeCmd, 0, 2},
-    {"shortname", &TclAstroCat::shortnameCmd, 0, 2},
-    {"showcols", &TclAstroCat::showcolsCmd, 0, 1},
-    {"sortcols", &TclAstroCat::sortcolsCmd, 0, 1},
-    {"sortorder", &TclAstroCat::sortorderCmd, 0, 1},
-    {"symbol", &TclAstroCat::symbolCmd, 0, 1},
-    {"url", &TclAstroCat::urlCmd, 0, 2},
-    {"x_col", &TclAstroCat::x_colCmd, 0, 0},
-    {"y_col", &TclAstroCat::y_colCmd, 0, 0},
+    {"check", &TclAstroCat::checkCmd, 1, 1, "fileName"},
+    {"close", &TclAstroCat::closeCmd, 0, 0, ""},
+    {"copyright", &TclAstroCat::copyrightCmd, 0, 0, ""},
+    {"dec_col", &TclAstroCat::dec_colCmd, 0, 0, ""},
+    {"entry", &TclAstroCat::entryCmd, 1, 4, "get|set|update|add|remove ?arg ...?"},
+    {"feedback", &TclAstroCat::feedbackCmd, 1, 1, "channelId"},
+    {"hascol", &TclAstroCat::hascolCmd, 1, 1, "columnName"},
+    {"headings", &TclAstroCat::headingsCmd, 0, 0, ""},
+    {"help", &TclAstroCat::helpCmd, 0, 0, ""},
+    {"id_col", &TclAstroCat::id_colCmd, 0, 0, ""},
+    {"info", &TclAstroCat::infoCmd, 1, 2, "servType ?directoryPath?"},
+    {"is_tcs", &TclAstroCat::is_tcsCmd, 0, 2, "?catalogName? ?boolean?"},
+    {"ispix", &TclAstroCat::ispixCmd, 0, 0, ""},
+    {"iswcs", &TclAstroCat::iswcsCmd, 0, 0, ""},
+    {"load", &TclAstroCat::loadCmd, 1, 2, "fileName ?longName?"},
+    {"longname", &TclAstroCat::longnameCmd, 0, 2, "?catalogName? ?directoryPath?"},
+    {"more", &TclAstroCat::moreCmd, 0, 0, ""},
+    {"open", &TclAstroCat::openCmd, 1, 2, "catalogName ?directoryPath?"},
+    {"query", &TclAstroCat::queryCmd, 0, 99, "?option value ...?"},
+    {"querypos", &TclAstroCat::queryposCmd, 0, 0, ""},
+    {"ra_col", &TclAstroCat::ra_colCmd, 0, 0, ""},
+    {"reload", &TclAstroCat::reloadCmd, 0, 0, ""},
+    {"root", &TclAstroCat::rootCmd, 0, 0, ""},
+    {"searchcols", &TclAstroCat::searchcolsCmd, 0, 1, "?searchColumns?"},
+    {"servtype", &TclAstroCat::servtypeCmd, 0, 2, "?catalogName? ?directoryPath?"},
+    {"shortname", &TclAstroCat::shortnameCmd, 0, 2, "?catalogName? ?directoryPath?"},
+    {"showcols", &TclAstroCat::showcolsCmd, 0, 1, "?columnList?"},
+    {"sortcols", &TclAstroCat::sortcolsCmd, 0, 1, "?columnList?"},
+    {"sortorder", &TclAstroCat::sortorderCmd, 0, 1, "?increasing|decreasing?"},
+    {"symbol", &TclAstroCat::symbolCmd, 0, 1, "?symbolSpec?"},
+    {"url", &TclAstroCat::urlCmd, 0, 2, "?catalogName? ?directoryPath?"},
+    {"x_col", &TclAstroCat::x_colCmd, 0, 0, ""},
+    {"y_col", &TclAstroCat::y_colCmd, 0, 0, ""},
 };
 const int TclAstroCat::numSubcmds_ = sizeof(subcmds_) / sizeof(subcmds_[0]);
 
@@ -81,11 +82,16 @@ int TclAstroCat::call(const char* name, int len, int argc, const char* argv[]) {
             low = mid + 1;
         } else {
             const SubCmd& row = subcmds_[mid];
-            if (check_args(name, argc, row.min_args, row.max_args) != TCL_OK) return TCL_ERROR;
+            if (check_args(name, argc, row.min_args, row.max_args, row.args) != TCL_OK)
+                return TCL_ERROR;
             return (this->*row.fptr)(argc, argv);
         }
     }
     return TclCommand::call(name, len, argc, argv);
+}
+
+void TclAstroCat::subcommandNames(std::vector<const char*>& names) const {
+    for (int i = 0; i < numSubcmds_; i++) names.push_back(subcmds_[i].name);
 }
 
 /*

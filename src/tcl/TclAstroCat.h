@@ -94,17 +94,15 @@ public:
     // reporting why.
     CatalogInfoEntry* lookupCatalogDirectoryEntry(const char* path);
 
-    // One row of the subcommand table.
-    struct SubCmd {
-        const char* name;
-        int (TclAstroCat::*fptr)(int argc, const char* argv[]);
-        int min_args;
-        int max_args;
-    };
+    // One row of the subcommand table (name, member, bounds, argument words).
+    using SubCmd = SubcommandRow<TclAstroCat>;
     static const SubCmd subcmds_[];
     static const int numSubcmds_;
 
 protected:
+    // The names of subcmds_, in their order.
+    void subcommandNames(std::vector<const char*>& names) const override;
+
     // A text value of an entry, and a setter for it.
     using EntryText = const char* (CatalogInfoEntry::*)() const;
     using EntrySetter = void (CatalogInfoEntry::*)(const char*);

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "platform/ErrorRecord.h"
+#include "tclplatform/ChoiceList.h"
 
 Tcl_Interp* TclCommand::maininterp_ = nullptr;
 
@@ -67,22 +68,24 @@ int TclCommand::call(const char* name, int /*len*/, int /*argc*/, const char* /*
     Tcl_ResetResult(interp_);
     Tcl_AppendResult(interp_, "unknown ", cmdname_.c_str(), " subcommand: \"", name, "\"",
                      (char*)nullptr);
+    std::vector<const char*> names;
+    subcommandNames(names);
+    if (!names.empty())
+        Tcl_AppendResult(interp_, ": must be ", choiceList(names).c_str(), (char*)nullptr);
     return TCL_ERROR;
 }
+
+void TclCommand::subcommandNames(std::vector<const char*>& /*names*/) const {}
 
 int TclCommand::deleteCmd() {
     if (token_) Tcl_DeleteCommandFromToken(interp_, token_);
     return TCL_OK;
 }
 
-int TclCommand::check_args(const char* name, int argc, int min, int max) {
+int TclCommand::check_args(const char* name, int argc, int min, int max, const char* args) {
     if (argc >= min && (max >= 99 || argc <= max)) return TCL_OK;
     std::string usage = instname_ + " " + name;
-    for (int i = 0; i < min; i++) usage += " arg";
-    if (max >= 99)
-        usage += " ?arg ...?";
-    else
-        for (int i = min; i < max; i++) usage += " ?arg?";
+    if (args && *args) usage = usage + " " + args;
     Tcl_ResetResult(interp_);
     Tcl_AppendResult(interp_, "wrong # args: should be \"", usage.c_str(), "\"", (char*)nullptr);
     return TCL_ERROR;

@@ -7,6 +7,21 @@
 
 #include <string>
 #include <tcl.h>
+#include <vector>
+
+// One row of a subcommand table of the command class Command: the name,
+// the member that runs it, the bounds of the argument words after the name
+// (a max_args of 99 or more means "any number") and those words as usage
+// messages show them: required words plain, optional ones in ?...?, and a
+// last "?word ...?" where more may follow ("catalogName ?directoryPath?").
+template <class Command>
+struct SubcommandRow {
+    const char* name;
+    int (Command::*fptr)(int argc, const char* argv[]);
+    int min_args;
+    int max_args;
+    const char* args;
+};
 
 class TclCommand {
 public:
@@ -20,7 +35,9 @@ public:
 
     // Runs the subcommand name (len characters) with the argc words argv that
     // follow it. This base version is the fallback for unknown names: it
-    // reports 'unknown <cmdName> subcommand: "<name>"' and returns TCL_ERROR.
+    // reports 'unknown <cmdName> subcommand: "<name>"', followed by
+    // ': must be a, b, or c' when subcommandNames() lists any, and returns
+    // TCL_ERROR.
     virtual int call(const char* name, int len, int argc, const char* argv[]);
 
     // Deletes the Tcl command, and with it this object. Returns TCL_OK.
@@ -36,9 +53,15 @@ public:
 
 protected:
     // Returns TCL_OK when min <= argc <= max; otherwise sets a
-    // 'wrong # args: should be "<instance> <name> ..."' result and returns
-    // TCL_ERROR. A max of 99 or more means "any number".
-    int check_args(const char* name, int argc, int min, int max);
+    // 'wrong # args: should be "<instance> <name> <args>"' result and
+    // returns TCL_ERROR. A max of 99 or more means "any number"; args names
+    // the argument words (see SubcommandRow).
+    int check_args(const char* name, int argc, int min, int max, const char* args);
+
+    // Adds the names of this command's subcommands to names, in the order
+    // that the message for an unknown subcommand lists them. The base has
+    // none.
+    virtual void subcommandNames(std::vector<const char*>& names) const;
 
     // Result helpers; each returns the Tcl status that fits.
     int set_result(const char* text);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <iterator>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,55 @@ TEST(SubcommandTable, EachRowHasAMemberOfItsOwn) {
         for (int j = i + 1; j < TclAstroCat::numSubcmds_; j++)
             EXPECT_FALSE(TclAstroCat::subcmds_[i].fptr == TclAstroCat::subcmds_[j].fptr)
                 << TclAstroCat::subcmds_[i].name << " and " << TclAstroCat::subcmds_[j].name;
+}
+
+// The argument words of a usage text, counted: plain words are required,
+// ?...? groups optional; a group holding "..." may repeat.
+struct ArgWords {
+    int required = 0;
+    int optional = 0;
+    bool repeats = false;
+    bool ordered = true;  // required words first, a repeating group last
+};
+
+ArgWords countArgWords(const char* args) {
+    ArgWords words;
+    std::istringstream in(args);
+    std::string token;
+    while (in >> token) {
+        if (words.repeats) words.ordered = false;
+        if (token[0] != '?') {
+            if (words.optional > 0) words.ordered = false;
+            words.required++;
+            continue;
+        }
+        words.optional++;
+        while (token.back() != '?' || token.size() == 1) {
+            if (!(in >> token)) {  // an unclosed group
+                words.ordered = false;
+                return words;
+            }
+            if (token.rfind("...", 0) == 0) words.repeats = true;
+        }
+    }
+    return words;
+}
+
+TEST(SubcommandTable, ArgumentWordsAgreeWithTheBounds) {
+    for (int i = 0; i < TclAstroCat::numSubcmds_; i++) {
+        const TclAstroCat::SubCmd& row = TclAstroCat::subcmds_[i];
+        SCOPED_TRACE(row.name);
+        ASSERT_NE(row.args, nullptr);
+        ArgWords words = countArgWords(row.args);
+        EXPECT_TRUE(words.ordered) << row.args;
+        EXPECT_EQ(words.required, row.min_args) << row.args;
+        if (row.max_args >= 99)
+            EXPECT_TRUE(words.repeats) << row.args;
+        else if (words.repeats)
+            EXPECT_GE(row.max_args, row.min_args + words.optional) << row.args;
+        else
+            EXPECT_EQ(words.optional, row.max_args - row.min_args) << row.args;
+    }
 }
 
 // An interpreter with the Cat package loaded (which also sets up the stubs
@@ -123,12 +173,14 @@ void checkBuilder(Tcl_Interp* interp, const Rows& rows) {
 
 TEST_F(InterpTest, EveryRowIsReachedAndItsBoundsHold) {
     // A word count outside a row's bounds must stop at that row's own usage
-    // message: the dispatch found the row and read its bounds.
+    // message, which names the row's argument words: the dispatch found the
+    // row and read its bounds.
     ASSERT_EQ(Tcl_Eval(interp_, "astrocat tbl"), TCL_OK) << Tcl_GetStringResult(interp_);
     for (int i = 0; i < TclAstroCat::numSubcmds_; i++) {
         const TclAstroCat::SubCmd& row = TclAstroCat::subcmds_[i];
         SCOPED_TRACE(row.name);
-        std::string usage = std::string("wrong # args: should be \"tbl ") + row.name;
+        std::string usage = std::string("wrong # args: should be \"tbl ") + row.name +
+                            (*row.args ? " " : "") + row.args + "\"";
         std::vector<int> counts;
         if (row.min_args > 0) counts.push_back(row.min_args - 1);
         if (row.max_args < 99) counts.push_back(row.max_args + 1);
@@ -136,9 +188,28 @@ TEST_F(InterpTest, EveryRowIsReachedAndItsBoundsHold) {
             std::string script = std::string("tbl ") + row.name;
             for (int k = 0; k < count; k++) script += " x";
             EXPECT_EQ(Tcl_Eval(interp_, script.c_str()), TCL_ERROR) << script;
-            EXPECT_EQ(std::string(Tcl_GetStringResult(interp_)).rfind(usage, 0), 0u)
-                << script << ": " << Tcl_GetStringResult(interp_);
+            EXPECT_EQ(Tcl_GetStringResult(interp_), usage) << script;
         }
+    }
+    Tcl_Eval(interp_, "rename tbl {}");
+}
+
+TEST_F(InterpTest, AnUnknownSubcommandIsAnsweredWithEveryRowInTclsWording) {
+    // Tcl's own lookup words the list of the table's names.
+    std::string names;
+    for (int i = 0; i < TclAstroCat::numSubcmds_; i++)
+        names = names + " " + TclAstroCat::subcmds_[i].name;
+    ASSERT_EQ(Tcl_Eval(interp_, ("tcl::prefix match -exact {" + names + "} nosuch").c_str()),
+              TCL_ERROR);
+    std::string tclMessage = Tcl_GetStringResult(interp_);
+    std::string choices = tclMessage.substr(tclMessage.find("must be "));
+
+    ASSERT_EQ(Tcl_Eval(interp_, "astrocat tbl"), TCL_OK) << Tcl_GetStringResult(interp_);
+    for (const char* word : {"nosuch", "clo", "", "query2"}) {
+        std::string script = std::string("tbl {") + word + "}";
+        EXPECT_EQ(Tcl_Eval(interp_, script.c_str()), TCL_ERROR) << script;
+        EXPECT_EQ(Tcl_GetStringResult(interp_),
+                  std::string("unknown astrocat subcommand: \"") + word + "\": " + choices);
     }
     Tcl_Eval(interp_, "rename tbl {}");
 }
