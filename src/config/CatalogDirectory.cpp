@@ -268,16 +268,34 @@ int CatalogInfo::load(CatalogInfoEntry* entry) {
 }
 
 /*
+ * CatalogInfo::holderOf --
+ *   Returns the root or the top-level directory whose url is a "file:" URL
+ *   of the file at path, or null. Builds the tree first if needed.
+ */
+CatalogInfoEntry* CatalogInfo::holderOf(const char* path) {
+    CatalogInfoEntry* top = root();
+    if (!top) return nullptr;
+    if (sameFile(filePathOfUrl(top->url()).c_str(), path)) return top;
+    for (CatalogInfoEntry* e = top->link(); e; e = e->next())
+        if (e->isDirectory() && sameFile(filePathOfUrl(e->url()).c_str(), path)) return e;
+    return nullptr;
+}
+
+/*
  * CatalogInfo::loadFile --
  *   Reads the configuration file at path, its relative paths made absolute
  *   against its folder, and appends its entries as a new top-level directory:
  *   url "file:" and the absolute path, short name the file's last path
  *   component, long name longName or, when that is null or empty, the same
- *   component. Returns the status.
+ *   component. Returns the status; a file that the root or a top-level
+ *   directory already holds is refused, naming that entry.
  */
 int CatalogInfo::loadFile(const char* path, const char* longName) {
     std::ifstream in;
     if (openForReading(path, in) != 0) return 1;
+    if (const CatalogInfoEntry* holder = holderOf(path))
+        return fmt_error("catalog configuration %s is already loaded as \"%s\"", path,
+                         holder->longName());
     std::string file = absolutePath(path);
     if (file.empty()) return 1;
     std::unique_ptr<CatalogInfoEntry> entries(load(in, path));

@@ -51,6 +51,12 @@ std::string resolvedUrl(const char* url, const std::string& folder) {
     return joinPath(folder, url);
 }
 
+// The canonical path of an existing file; empty when it can't be resolved.
+std::string canonicalPath(const char* path) {
+    std::unique_ptr<char, decltype(&free)> resolved(realpath(path, nullptr), free);
+    return resolved ? resolved.get() : "";
+}
+
 }  // namespace
 
 std::string filePathOfUrl(const char* url) {
@@ -72,6 +78,11 @@ std::string absolutePath(const char* path) {
         return "";
     }
     return joinPath(cwd.get(), path);
+}
+
+bool sameFile(const char* path1, const char* path2) {
+    std::string file1 = canonicalPath(path1);
+    return !file1.empty() && file1 == canonicalPath(path2);
 }
 
 int resolveRelativeUrls(CatalogInfoEntry* list, const char* configPath) {

@@ -14,6 +14,10 @@ std::string filePathOfUrl(const char* url);
 // other change); empty after reporting when the current folder is unknown.
 std::string absolutePath(const char* path);
 
+// True when both paths name one existing file, once links and relative
+// parts are resolved.
+bool sameFile(const char* path1, const char* path2);
+
 // Makes the url of each entry of list (the entries and their next entries,
 // not their children) absolute against the folder of the configuration file
 // at configPath when it is a relative path: a path with no URL scheme that

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "ScratchDir.h"
 #include "config/CatalogInfoEntry.h"
 #include "config/ConfigPaths.h"
 
@@ -86,6 +87,20 @@ TEST(ConfigPaths, EveryEntryOfTheListButNotItsChildrenNorAnUnsetUrl) {
     ASSERT_EQ(resolveRelativeUrls(first, "/cfg/x.cfg"), 0);
     EXPECT_EQ(second->next()->url(), nullptr);
     delete first;
+}
+
+TEST(ConfigPaths, SameFileOnceResolved) {
+    ScratchDir dir("config_paths");
+    std::string file = dir.file("a.cfg");
+    FILE* f = fopen(file.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    fclose(f);
+    ASSERT_EQ(symlink(file.c_str(), dir.file("link.cfg").c_str()), 0);
+    EXPECT_TRUE(sameFile(file.c_str(), dir.file("./a.cfg").c_str()));
+    EXPECT_TRUE(sameFile(file.c_str(), dir.file("link.cfg").c_str()));
+    EXPECT_FALSE(sameFile(file.c_str(), dir.file("b.cfg").c_str()));
+    EXPECT_FALSE(sameFile(dir.file("b.cfg").c_str(), dir.file("b.cfg").c_str()));
+    EXPECT_FALSE(sameFile("", ""));
 }
 
 }  // namespace
