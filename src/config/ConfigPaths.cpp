@@ -90,7 +90,10 @@ int resolveRelativeUrls(CatalogInfoEntry* list, const char* configPath) {
     if (file.empty()) return 1;
     std::string folder = file.substr(0, file.rfind('/'));
     if (folder.empty()) folder = "/";
-    for (CatalogInfoEntry* e = list; e; e = e->next())
-        if (e->url()) e->url(resolvedUrl(e->url(), folder).c_str());
+    for (CatalogInfoEntry* e = list; e; e = e->next()) {
+        if (!e->url()) continue;
+        std::string url = resolvedUrl(e->url(), folder);
+        if (url != e->url()) e->url(url.c_str());
+    }
     return 0;
 }
