@@ -40,10 +40,10 @@ if {![string is double -strict $degrees] || $degrees <= 0} {
     exit 2
 }
 
-# The bundled configuration names its files relative to the top of the tree.
-cd [file dirname [file dirname [file normalize [info script]]]]
+# The bundled configuration names its files relative to its own folder.
 if {![info exists env(CATLIB_CONFIG)]} {
-    set env(CATLIB_CONFIG) file:[file normalize data/catalogs.cfg]
+    set env(CATLIB_CONFIG) file:[file normalize \
+        [file join [file dirname [info script]] .. data catalogs.cfg]]
 }
 
 astrocat messier

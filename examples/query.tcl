@@ -21,11 +21,10 @@ if {$faintest eq ""} { set faintest 10 }
 if {$file eq ""} { set file objects-near-[string map {" " _ / _} $object].tab }
 set file [file normalize $file]
 
-# The bundled configuration names its files relative to the top of the
-# tree, and the catalog directory is read at first use: choose it before.
-cd [file dirname [file dirname [file normalize [info script]]]]
+# The catalog directory is read at first use: choose it before.
 if {![info exists env(CATLIB_CONFIG)]} {
-    set env(CATLIB_CONFIG) file:[file normalize data/catalogs.cfg]
+    set env(CATLIB_CONFIG) file:[file normalize \
+        [file join [file dirname [info script]] .. data catalogs.cfg]]
 }
 
 astrocat cat

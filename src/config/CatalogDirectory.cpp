@@ -17,6 +17,7 @@
 
 #include "config/CatalogInfo.h"
 #include "config/CatalogInfoEntry.h"
+#include "config/ConfigPaths.h"
 #include "config/NameIndex.h"
 #include "platform/ErrorRecord.h"
 #include "platform/HTTP.h"
@@ -237,8 +238,9 @@ CatalogInfoEntry* CatalogInfo::loadRootConfig() {
 /*
  * CatalogInfo::load --
  *   Fetches the configuration at entry's url and makes its entries the
- *   entry's children (a failed parse leaves it without children). A
- *   configuration read from a "file:" URL sets HTTP::allowUrlExec_.
+ *   entry's children (a failed parse leaves it without children). The
+ *   relative paths of a configuration read from a "file:" URL are made
+ *   absolute against its folder, and it sets HTTP::allowUrlExec_.
  *   Returns the status.
  */
 int CatalogInfo::load(CatalogInfoEntry* entry) {
@@ -254,10 +256,57 @@ int CatalogInfo::load(CatalogInfoEntry* entry) {
     if (sameText(type, "text/html")) return http.html_error(text);
     std::istringstream is(text);
     CatalogInfoEntry* list = load(is, url);
+    std::string file = filePathOfUrl(url);
+    if (list && !file.empty() && resolveRelativeUrls(list, file.c_str()) != 0) {
+        delete list;
+        list = nullptr;
+    }
     replaceChildren(entry, list);
     if (!list) return 1;
     if (strncmp(url, "file:", 5) == 0) HTTP::allowUrlExec_ = 1;
     return 0;
+}
+
+/*
+ * CatalogInfo::holderOf --
+ *   Returns the root or the top-level directory whose url is a "file:" URL
+ *   of the file at path, or null. Builds the tree first if needed.
+ */
+CatalogInfoEntry* CatalogInfo::holderOf(const char* path) {
+    CatalogInfoEntry* top = root();
+    if (!top) return nullptr;
+    if (sameFile(filePathOfUrl(top->url()).c_str(), path)) return top;
+    for (CatalogInfoEntry* e = top->link(); e; e = e->next())
+        if (e->isDirectory() && sameFile(filePathOfUrl(e->url()).c_str(), path)) return e;
+    return nullptr;
+}
+
+/*
+ * CatalogInfo::loadFile --
+ *   Reads the configuration file at path, its relative paths made absolute
+ *   against its folder, and appends its entries as a new top-level directory:
+ *   url "file:" and the absolute path, short name the file's last path
+ *   component, long name longName or, when that is null or empty, the same
+ *   component. Returns the status; a file that the root or a top-level
+ *   directory already holds is refused, naming that entry.
+ */
+int CatalogInfo::loadFile(const char* path, const char* longName) {
+    std::ifstream in;
+    if (openForReading(path, in) != 0) return 1;
+    if (const CatalogInfoEntry* holder = holderOf(path))
+        return fmt_error("catalog configuration %s is already loaded as \"%s\"", path,
+                         holder->longName());
+    std::string file = absolutePath(path);
+    if (file.empty()) return 1;
+    std::unique_ptr<CatalogInfoEntry> entries(load(in, path));
+    if (!entries || resolveRelativeUrls(entries.get(), path) != 0) return 1;
+    CatalogInfoEntry* dir = new CatalogInfoEntry;
+    dir->link(entries.release());
+    dir->servType("directory");
+    dir->url(("file:" + file).c_str());
+    dir->shortName(fileBasename(path));
+    dir->longName(longName && *longName ? longName : fileBasename(path));
+    return append(dir);
 }
 
 /*

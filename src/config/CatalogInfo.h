@@ -59,6 +59,14 @@ public:
     // Reads the configuration at entry's url and makes its entries entry's
     // children; returns the status.
     static int load(CatalogInfoEntry* entry);
+    // The root or top-level directory whose url is a "file:" URL of the file
+    // at path (compared once resolved), or null.
+    static CatalogInfoEntry* holderOf(const char* path);
+    // Reads the configuration file at path (relative paths made absolute
+    // against its folder) into a new top-level directory named longName, or
+    // the file's last path component when longName is null or empty.
+    // Returns the status; a file that holderOf finds is refused.
+    static int loadFile(const char* path, const char* longName);
     // Appends entry at the end of the top level, unless a top-level entry has
     // its long or short name. Takes ownership in both cases; returns 0, or 1
     // when there is no tree to append to.

@@ -3,7 +3,6 @@
 // Tcl lists of {keyword value} pairs.
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -13,8 +12,6 @@
 #include "config/CatalogInfo.h"
 #include "config/CatalogInfoEntry.h"
 #include "platform/ErrorRecord.h"
-#include "platform/InputFile.h"
-#include "platform/StringArray.h"
 #include "tcl/TclAstroCat.h"
 #include "tcl/TclList.h"
 
@@ -93,24 +90,11 @@ int TclAstroCat::openCmd(int argc, const char* argv[]) {
 
 /*
  * loadCmd --
- *   "load file ?longName?": reads the configuration file and adds its
- *   entries as a new top-level directory (short name the file's last path
- *   component, long name longName or, when that is missing or empty, the
- *   same component). Returns the Tcl status.
+ *   "load file ?longName?": adds the entries of the configuration file as a
+ *   new top-level directory (CatalogInfo::loadFile). Returns the Tcl status.
  */
 int TclAstroCat::loadCmd(int argc, const char* argv[]) {
-    const char* file = argv[0];
-    std::ifstream in;
-    if (openForReading(file, in) != 0) return TCL_ERROR;
-    CatalogInfoEntry* entries = CatalogInfo::load(in, file);
-    if (!entries) return TCL_ERROR;
-    CatalogInfoEntry* dir = new CatalogInfoEntry;
-    dir->link(entries);
-    dir->servType("directory");
-    dir->url((std::string("file:") + file).c_str());
-    dir->shortName(fileBasename(file));
-    dir->longName(argc == 2 && *argv[1] ? argv[1] : fileBasename(file));
-    return CatalogInfo::append(dir);
+    return CatalogInfo::loadFile(argv[0], argc == 2 ? argv[1] : nullptr);
 }
 
 /*

@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "BundledConfig.h"
 #include "RootConfig.h"
 #include "catalogs/AstroQuery.h"
 #include "catalogs/LocalCatalog.h"
@@ -303,19 +304,9 @@ TEST_F(LocalCatalogDirectory, OpenCatalogOutlivesALoadOfTheDirectory) {
 
 // ---------------------------------------------------------------- bundled data
 
-// The bundled configuration with its paths made absolute.
-std::string bundledConfig() {
-    std::string cfg = readFile(std::string(CAT_SOURCE_DIR) + "/data/catalogs.cfg");
-    std::string absolute = std::string(CAT_SOURCE_DIR) + "/data/";
-    for (size_t at = 0; (at = cfg.find(" data/", at)) != std::string::npos;
-         at += absolute.size())
-        cfg.replace(at + 1, 5, absolute);
-    return cfg;
-}
-
 class LocalCatalogBundled : public LocalCatalogDirectory {
 protected:
-    void SetUp() override { useConfig(bundledConfig()); }
+    void SetUp() override { useConfig(bundledConfigText()); }
 };
 
 TEST_F(LocalCatalogBundled, NamesResolveWithoutNetwork) {

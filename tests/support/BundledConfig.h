@@ -5,17 +5,19 @@
 #include <sstream>
 #include <string>
 
-// The text of data/catalogs.cfg with each url that names a file of data/
-// made absolute; empty when the file can't be read.
+// The text of data/catalogs.cfg with each url that is a relative path made
+// absolute against data/, as reading the file itself does; empty when the
+// file can't be read.
 inline std::string bundledConfigText() {
-    const std::string top = CAT_SOURCE_DIR;
-    std::ifstream in(top + "/data/catalogs.cfg");
+    const std::string data = std::string(CAT_SOURCE_DIR) + "/data/";
+    std::ifstream in(data + "catalogs.cfg");
     std::ostringstream out;
     const std::string key = "url:";
     for (std::string line; std::getline(in, line); out << line << '\n') {
         if (line.compare(0, key.size(), key) != 0) continue;
         std::string::size_type at = line.find_first_not_of(' ', key.size());
-        if (at != std::string::npos && line.compare(at, 5, "data/") == 0) line.insert(at, top + "/");
+        if (at != std::string::npos && line[at] != '/' && line.find(':', at) == std::string::npos)
+            line.insert(at, data);
     }
     return out.str();
 }
