@@ -142,7 +142,7 @@ TEST_F(BundledStars, EveryNumberNamedAndTheOlderNamesKept) {
     std::map<std::string, std::string> objects = namedObjects(*ns);
     int older = 0;
     for (const auto& o : objects) older += o.second.compare(0, 4, "bsc ") != 0;
-    EXPECT_EQ(older, 530) << "the Messier and bright star names stay";
+    EXPECT_EQ(older, 561) << "the Messier and bright star names stay, with 31 common names";
 
     QueryResult stars;
     int nstars = rowsBetween(*bsc, "mag", "-2", "99", stars);
