@@ -25,6 +25,9 @@ int requireColumns(const TabTable& table, const char* file) {
     return error("not a tab table (no heading and dashes line): ", file);
 }
 
+// How many names the message of a name not found suggests.
+const size_t kSuggestedNames = 3;
+
 }  // namespace
 
 LocalCatalog::LocalCatalog(CatalogInfoEntry* entry)
@@ -151,4 +154,19 @@ int LocalCatalog::queryByName(const AstroQuery& q, const char* outFile, QueryRes
     if (order.sort(q.numSortCols(), q.sortCols()) != 0 || order.maxRows(q.maxRows()) != 0) return 1;
     order.sortOrder(q.sortOrder());
     return result.query(order, named, outFile, more_);
+}
+
+/*
+ * LocalCatalog::closestNames --
+ *   For a name server: the names of its table closest to name (see
+ *   ObjectNameIndex::closestRows), separated by ", "; else "".
+ */
+std::string LocalCatalog::closestNames(const char* name) {
+    if (checkInfo() != 0 || !hasNames()) return "";
+    std::string list;
+    for (int row : names().closestRows(name, kSuggestedNames)) {
+        if (!list.empty()) list += ", ";
+        list += info_.rowCells(row)[entry_->id_col()];
+    }
+    return list;
 }

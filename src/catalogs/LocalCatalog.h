@@ -14,6 +14,7 @@
 
 #include <ctime>
 #include <memory>
+#include <string>
 #include <sys/types.h>
 
 #include "catalogs/AstroCatalog.h"
@@ -34,6 +35,7 @@ public:
     int getInfo() override;
     int checkInfo() override;
     int query(AstroQuery& q, const char* outFile, QueryResult& result) override;
+    std::string closestNames(const char* name) override;
 
     const char* filename() const { return filename_; }
 

@@ -23,6 +23,7 @@
 namespace {
 
 using testing::HasSubstr;
+using testing::StartsWith;
 
 std::string fixture(const std::string& name) {
     return std::string(CAT_TEST_DATA) + "/catalogs/local/" + name;
@@ -114,6 +115,8 @@ TEST_F(LocalCatalogFile, NameServerFindsNamesInTheCurrentFile) {
     EXPECT_STREQ(text(r, 0, 0), "2");
     ASSERT_EQ(names.getObject("beta", 0, nullptr, r), 0) << last_error();
     EXPECT_EQ(r.numRows(), 0);
+    EXPECT_THAT(names.closestNames("Zeta Sta"), StartsWith("Zeta_Star, "))
+        << "the names of the file as it is now";
 
     entry_.servType("local");
     LocalCatalog plain(&entry_);
@@ -122,6 +125,7 @@ TEST_F(LocalCatalogFile, NameServerFindsNamesInTheCurrentFile) {
     EXPECT_EQ(r.numRows(), 0);
     ASSERT_EQ(plain.getObject("Zeta_Star", 0, nullptr, r), 0) << last_error();
     EXPECT_EQ(r.numRows(), 1);
+    EXPECT_EQ(plain.closestNames("Zeta"), "") << "only a name server suggests names";
 }
 
 TEST_F(LocalCatalogFile, ConfiguredSymbolWinsOverTheHeader) {
@@ -367,9 +371,6 @@ TEST_F(LocalCatalogBundled, NamesResolveWithoutNetwork) {
         EXPECT_NEAR(pos.ra_deg(), n.ra, 1e-6) << n.name;
         EXPECT_NEAR(pos.dec_deg(), n.dec, 1e-6) << n.name;
     }
-    WorldOrImageCoords pos;
-    EXPECT_EQ(AstroCatalog::nameToWorldCoords("Nobody", pos, "names"), 1);
-    EXPECT_STREQ(last_error(), "object not found by name server names: Nobody");
 }
 
 // The spellings of the bundled objects that a user may give: other case,
@@ -404,6 +405,25 @@ TEST_F(LocalCatalogBundled, NamesResolveWhateverTheirSpelling) {
         ASSERT_EQ(AstroCatalog::nameToWorldCoords(s.first, pos, "names"), 0)
             << s.first << ": " << last_error();
         EXPECT_LT(expected.wc().dist(pos.wc()) * 60.0, 20.0) << s.first << " (arcseconds)";
+    }
+}
+
+// A name the name server does not know is named, with the closest names
+// it knows.
+TEST_F(LocalCatalogBundled, UnknownNamesGetTheClosestNames) {
+    const std::pair<const char*, const char*> unknown[] = {
+        {"Nobody", "object not found by name server names: Nobody; closest names: "},
+        {"Betelgeuze",
+         "object not found by name server names: Betelgeuze; closest names: Betelgeuse, "},
+        {"Orion Nebul",
+         "object not found by name server names: Orion Nebul; closest names: Orion Nebula, "},
+        {"NGC 00224 0", "object not found by name server names: NGC 00224 0; closest names: "
+                        "NGC0224, "},
+    };
+    for (const auto& u : unknown) {
+        WorldOrImageCoords pos;
+        EXPECT_EQ(AstroCatalog::nameToWorldCoords(u.first, pos, "names"), 1) << u.first;
+        EXPECT_THAT(last_error(), StartsWith(u.second));
     }
 }
 
