@@ -72,6 +72,10 @@ NAMES_PREAMBLE = [
     "# catalog is the file, object the object's id there. A name that bsc.tab shares with",
     "# stars.tab (the same star) is given once, to stars.tab's row; one that bsc.tab gives",
     "# to several stars (components of a double star) names the brightest of them.",
+    "# The common names of Messier objects that messier.cat lacks are those of the table"
+    " COMMON_NAMES in scripts/convert_aa_catalogs.py.",
+    "# The name server compares names ignoring case, blanks and underscores, Greek letters"
+    " spelled out or abbreviated, and leading zeros of catalogue numbers.",
     "copyright: positions from messier.cat and star.cat of astronomical-almanac and from the"
     " Yale Bright Star Catalogue",
 ]

@@ -24,8 +24,10 @@ Written files (tab tables, positions J2000, decimal degrees):
     names.tab    name, ra, dec, mag, catalog, object: one row for every name
                  of every object above (its id, NGC/IC numbers with and
                  without a blank, cluster designations, common and Bayer
-                 names), for the local name server of data/catalogs.cfg; the
-                 rows of other catalogs (bsc.tab) stay
+                 names, and the common names of Messier objects of
+                 COMMON_NAMES, which the source lacks), for the local name
+                 server of data/catalogs.cfg; the rows of other catalogs
+                 (bsc.tab) stay
 
 Columns: ra and dec in decimal degrees for equinox J2000 (ra 5 decimals for
 Messier objects, 6 for stars); mag the visual magnitude as the source gives
@@ -53,6 +55,41 @@ FULL_NAMES = {
     "Kaus_Aust.": "Kaus Australis",
     "Rigil": "Rigil Kentaurus",
     "Al_na'ir": "Al Na'ir",
+}
+
+# Common names of Messier objects, given to the name server only (messier.tab
+# keeps the source's names). Each was checked against the object's place.
+COMMON_NAMES = {
+    "M1": ["Crab Nebula"],
+    "M6": ["Butterfly Cluster"],
+    "M7": ["Ptolemy Cluster"],
+    "M8": ["Lagoon Nebula"],
+    "M11": ["Wild Duck Cluster"],
+    "M13": ["Hercules Cluster"],
+    "M16": ["Eagle Nebula"],
+    "M17": ["Omega Nebula", "Swan Nebula"],
+    "M20": ["Trifid Nebula"],
+    "M24": ["Sagittarius Star Cloud"],
+    "M27": ["Dumbbell Nebula"],
+    "M31": ["Andromeda Galaxy"],
+    "M33": ["Triangulum Galaxy"],
+    "M42": ["Orion Nebula"],
+    "M43": ["De Mairan's Nebula"],
+    "M44": ["Beehive Cluster", "Praesepe"],
+    "M45": ["Pleiades"],
+    "M51": ["Whirlpool Galaxy"],
+    "M57": ["Ring Nebula"],
+    "M63": ["Sunflower Galaxy"],
+    "M64": ["Black Eye Galaxy"],
+    "M74": ["Phantom Galaxy"],
+    "M76": ["Little Dumbbell Nebula"],
+    "M81": ["Bode's Galaxy"],
+    "M82": ["Cigar Galaxy"],
+    "M83": ["Southern Pinwheel Galaxy"],
+    "M87": ["Virgo A"],
+    "M97": ["Owl Nebula"],
+    "M101": ["Pinwheel Galaxy"],
+    "M104": ["Sombrero Galaxy"],
 }
 
 # star.cat rows that are no bright star of equinox 2000.
@@ -147,7 +184,18 @@ def convert_messier(path):
         aliases = [tokens[0]] + [n for t in others for n in catalog_names(t)]
         rows.append({"id": tokens[0], "ra": "%.5f" % ra, "dec": "%.5f" % dec, "mag": mag,
                      "names": " ".join(others), "aliases": aliases})
+    add_common_names(rows, path)
     return rows
+
+
+def add_common_names(rows, path):
+    """Gives the rows the names of COMMON_NAMES that they lack."""
+    by_id = {row["id"]: row for row in rows}
+    for messier, names in COMMON_NAMES.items():
+        if messier not in by_id:
+            sys.exit("%s: no %s for the common names %s" % (path, messier, ", ".join(names)))
+        aliases = by_id[messier]["aliases"]
+        aliases += [n for n in names if n not in aliases]
 
 
 def bayer(source_name):

@@ -381,7 +381,8 @@ int AstroCatalog::CatalogSearch(int numCols, char** colNames, int numSearchCols,
  *   Asks the name server called nameServer for objName and sets pos to the
  *   world position of the first row (decimal degrees in the name server's
  *   columns and equinox); progress goes to feedback (may be null). Returns
- *   0, or 1 after reporting (a name the server does not know is named).
+ *   0, or 1 after reporting (a name the server does not know is named, with
+ *   the names closest to it that the server suggests).
  */
 int AstroCatalog::nameToWorldCoords(const char* objName, WorldOrImageCoords& pos,
                                     const char* nameServer, FILE* feedback) {
@@ -390,14 +391,19 @@ int AstroCatalog::nameToWorldCoords(const char* objName, WorldOrImageCoords& pos
     ns->feedback(feedback);
     QueryResult result;
     if (ns->getObject(objName, 0, nullptr, result) != 0) return 1;
-    if (result.numRows() == 0)
-        return fmt_error("object not found by name server %s: %s", nameServer, objName);
+    if (result.numRows() == 0) {
+        std::string closest = ns->closestNames(objName);
+        return fmt_error("object not found by name server %s: %s%s%s", nameServer, objName,
+                         closest.empty() ? "" : "; closest names: ", closest.c_str());
+    }
     double ra = 0.0, dec = 0.0;
     if (result.get(0, ns->ra_col(), ra) != 0 || result.get(0, ns->dec_col(), dec) != 0) return 1;
     WorldCoords wc(ra, dec, ns->equinox());
     pos = WorldOrImageCoords(wc);
     return wc.status();
 }
+
+std::string AstroCatalog::closestNames(const char*) { return ""; }
 
 // ---------------------------------------------------------------- accessors
 

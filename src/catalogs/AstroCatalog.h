@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 #include "catalogs/QueryResult.h"
 #include "platform/HTTP.h"
@@ -72,6 +73,9 @@ public:
     virtual int CatalogSearch(int numCols, char** colNames, int numSearchCols,
                               char** searchCols, char** minValues, char** maxValues, int maxRows,
                               const char* outFile, int& nrows, QueryResult& result);
+    // For a name server that knows its names: those closest to name, for a
+    // message ("" here: no names to suggest).
+    virtual std::string closestNames(const char* name);
 
     // 1 when the catalog's results have a column called name.
     int hasCol(const char* name);

@@ -3,9 +3,11 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <sys/stat.h>
 
 #include "catalogs/AstroQuery.h"
+#include "catalogs/ObjectNameIndex.h"
 #include "config/CatalogInfoEntry.h"
 #include "platform/ErrorRecord.h"
 #include "platform/Mem.h"
@@ -22,6 +24,9 @@ int requireColumns(const TabTable& table, const char* file) {
     if (table.numCols() > 0) return 0;
     return error("not a tab table (no heading and dashes line): ", file);
 }
+
+// How many names the message of a name not found suggests.
+const size_t kSuggestedNames = 3;
 
 }  // namespace
 
@@ -87,6 +92,7 @@ int LocalCatalog::loadFile() {
  *   next use reads the file again.
  */
 int LocalCatalog::getInfo() {
+    names_.reset();
     if (statFile(timestamp_) == 0 && loadFile() == 0) return 0;
     info_.clear();
     return 1;
@@ -116,6 +122,51 @@ int LocalCatalog::checkInfo() {
 int LocalCatalog::query(AstroQuery& q, const char* outFile, QueryResult& result) {
     if (checkInfo() != 0) return -1;
     result.entry(entry_, nullptr);
-    if (result.query(q, info_, outFile && *outFile ? outFile : nullptr, more_) != 0) return -1;
-    return result.numRows();
+    const char* out = outFile && *outFile ? outFile : nullptr;
+    bool byName = q.id() && *q.id() && hasNames();
+    int status = byName ? queryByName(q, out, result) : result.query(q, info_, out, more_);
+    return status != 0 ? -1 : result.numRows();
+}
+
+bool LocalCatalog::hasNames() const {
+    int col = entry_->id_col();
+    return isLocalNameServer(entry_) && col >= 0 && col < info_.numCols();
+}
+
+const ObjectNameIndex& LocalCatalog::names() {
+    if (!names_) names_.reset(new ObjectNameIndex(info_, entry_->id_col()));
+    return *names_;
+}
+
+/*
+ * LocalCatalog::queryByName --
+ *   Copies the rows named q's id into a table of their own and runs over it
+ *   a query with q's order and row limit only, as a lookup by id has no
+ *   other conditions. Returns 0, or 1 after reporting.
+ */
+int LocalCatalog::queryByName(const AstroQuery& q, const char* outFile, QueryResult& result) {
+    std::ostringstream rows;
+    for (int row : names().rowsNamed(q.id()))
+        if (info_.printRow(rows, row) != 0) return 1;
+    TabTable named(info_.numCols(), info_.colNames(), rows.str().c_str());
+    if (named.status() != 0) return 1;
+    AstroQuery order;
+    if (order.sort(q.numSortCols(), q.sortCols()) != 0 || order.maxRows(q.maxRows()) != 0) return 1;
+    order.sortOrder(q.sortOrder());
+    return result.query(order, named, outFile, more_);
+}
+
+/*
+ * LocalCatalog::closestNames --
+ *   For a name server: the names of its table closest to name (see
+ *   ObjectNameIndex::closestRows), separated by ", "; else "".
+ */
+std::string LocalCatalog::closestNames(const char* name) {
+    if (checkInfo() != 0 || !hasNames()) return "";
+    std::string list;
+    for (int row : names().closestRows(name, kSuggestedNames)) {
+        if (!list.empty()) list += ", ";
+        list += info_.rowCells(row)[entry_->id_col()];
+    }
+    return list;
 }

@@ -66,10 +66,8 @@ TEST_F(BundledStars, CatalogHoldsTheStarsToMagnitude6_5) {
     EXPECT_EQ(text(rows, 0, "sao"), "113271");
 }
 
-// Names, HR, HD and SAO numbers against the stars' J2000 places as modern
-// catalogs give them (degrees). Flamsteed designations ("58 Ori") are left
-// out: the name server reads a name that starts with a number as that
-// number, so they are checked in the names table's rows instead.
+// Names, Flamsteed designations, HR, HD and SAO numbers against the stars'
+// J2000 places as modern catalogs give them (degrees).
 TEST_F(BundledStars, NamesAndNumbersResolveToTheStar) {
     struct Star {
         double ra, dec;
@@ -77,11 +75,11 @@ TEST_F(BundledStars, NamesAndNumbersResolveToTheStar) {
     };
     const Star stars[] = {
         {88.792939, 7.407064,
-         {"Betelgeuse", "alpha Ori", "alf Ori", "HR 2061", "HR2061", "HD 39801",
+         {"Betelgeuse", "alpha Ori", "alf Ori", "58 Ori", "HR 2061", "HR2061", "HD 39801",
           "HD39801", "SAO 113271", "SAO113271"}},
         {101.287155, -16.716116, {"Sirius", "alf CMa", "HR 2491", "HD 48915", "SAO 151881"}},
         {37.954561, 89.264109, {"Polaris", "alpha UMi", "alf UMi", "HR 424", "HD 8890", "SAO 308"}},
-        {279.234735, 38.783689, {"Vega", "alf Lyr", "HR 7001", "HD172167"}},
+        {279.234735, 38.783689, {"Vega", "alf Lyr", "3 Lyr", "HR 7001", "HD172167"}},
         {117.323563, -24.859786, {"xi Pup", "ksi Pup", "HR 3045"}},
     };
     for (const Star& star : stars) {
@@ -142,7 +140,7 @@ TEST_F(BundledStars, EveryNumberNamedAndTheOlderNamesKept) {
     std::map<std::string, std::string> objects = namedObjects(*ns);
     int older = 0;
     for (const auto& o : objects) older += o.second.compare(0, 4, "bsc ") != 0;
-    EXPECT_EQ(older, 530) << "the Messier and bright star names stay";
+    EXPECT_EQ(older, 561) << "the Messier and bright star names stay, with 31 common names";
 
     QueryResult stars;
     int nstars = rowsBetween(*bsc, "mag", "-2", "99", stars);

@@ -24,6 +24,7 @@
 namespace {
 
 using testing::HasSubstr;
+using testing::StartsWith;
 
 std::string fixture(const std::string& name) {
     return std::string(CAT_TEST_DATA) + "/catalogs/local/" + name;
@@ -93,6 +94,39 @@ TEST_F(LocalCatalogFile, ReadsTheFileAndItsHeaderLines) {
     EXPECT_STREQ(cat.copyright(), "Local copyright");
     EXPECT_STREQ(cat.longName(), "Small") << "a header cannot rename the catalog";
     EXPECT_STREQ(cat.url(), path_.c_str());
+}
+
+// A local name server finds its names whatever their case and blanks, and
+// looks them up anew once the file has changed; a plain local catalog
+// matches ids exactly.
+TEST_F(LocalCatalogFile, NameServerFindsNamesInTheCurrentFile) {
+    entry_.servType("namesvr");
+    LocalCatalog names(&entry_);
+    ASSERT_EQ(names.status(), 0) << last_error();
+    QueryResult r;
+    ASSERT_EQ(names.getObject("BE TA", 0, nullptr, r), 0) << last_error();
+    ASSERT_EQ(r.numRows(), 1);
+    EXPECT_STREQ(text(r, 0, 0), "2");
+
+    std::string renamed = original_;
+    renamed.replace(renamed.find("beta"), 4, "Zeta_Star");
+    replaceFile(path_, renamed);
+    ASSERT_EQ(names.getObject("zeta star", 0, nullptr, r), 0) << last_error();
+    ASSERT_EQ(r.numRows(), 1);
+    EXPECT_STREQ(text(r, 0, 0), "2");
+    ASSERT_EQ(names.getObject("beta", 0, nullptr, r), 0) << last_error();
+    EXPECT_EQ(r.numRows(), 0);
+    EXPECT_THAT(names.closestNames("Zeta Sta"), StartsWith("Zeta_Star, "))
+        << "the names of the file as it is now";
+
+    entry_.servType("local");
+    LocalCatalog plain(&entry_);
+    ASSERT_EQ(plain.status(), 0) << last_error();
+    ASSERT_EQ(plain.getObject("zeta star", 0, nullptr, r), 0) << last_error();
+    EXPECT_EQ(r.numRows(), 0);
+    ASSERT_EQ(plain.getObject("Zeta_Star", 0, nullptr, r), 0) << last_error();
+    EXPECT_EQ(r.numRows(), 1);
+    EXPECT_EQ(plain.closestNames("Zeta"), "") << "only a name server suggests names";
 }
 
 TEST_F(LocalCatalogFile, ConfiguredSymbolWinsOverTheHeader) {
@@ -328,9 +362,82 @@ TEST_F(LocalCatalogBundled, NamesResolveWithoutNetwork) {
         EXPECT_NEAR(pos.ra_deg(), n.ra, 1e-6) << n.name;
         EXPECT_NEAR(pos.dec_deg(), n.dec, 1e-6) << n.name;
     }
-    WorldOrImageCoords pos;
-    EXPECT_EQ(AstroCatalog::nameToWorldCoords("Nobody", pos, "names"), 1);
-    EXPECT_STREQ(last_error(), "object not found by name server names: Nobody");
+}
+
+// The spellings of the bundled objects that a user may give: other case,
+// blanks, leading zeros, Greek letters spelled out or abbreviated, common
+// names. Each resolves to the place of the object's own name (the rows of
+// two catalogs may differ by a few arcseconds).
+TEST_F(LocalCatalogBundled, NamesResolveWhateverTheirSpelling) {
+    const std::pair<const char*, const char*> spellings[] = {
+        {"m31", "M31"},                   {"M 31", "M31"},
+        {"NGC 224", "M31"},               {"NGC0224", "M31"},
+        {"ngc 0224", "M31"},              {"Andromeda Galaxy", "M31"},
+        {"andromeda galaxy", "M31"},      {"Orion Nebula", "M42"},
+        {"Crab Nebula", "M1"},            {"pleiades", "M45"},
+        {"Triangulum Galaxy", "M33"},     {"Whirlpool Galaxy", "M51"},
+        {"Ring Nebula", "M57"},           {"Dumbbell Nebula", "M27"},
+        {"Lagoon Nebula", "M8"},          {"Eagle Nebula", "M16"},
+        {"Omega Nebula", "M17"},          {"Trifid Nebula", "M20"},
+        {"Beehive Cluster", "M44"},       {"Sombrero Galaxy", "M104"},
+        {"Hercules Cluster", "M13"},      {"Pinwheel Galaxy", "M101"},
+        {"Bode's Galaxy", "M81"},         {"Cigar Galaxy", "M82"},
+        {"Owl Nebula", "M97"},            {"Wild Duck Cluster", "M11"},
+        {"alf Ori", "Betelgeuse"},        {"Alpha Ori", "Betelgeuse"},
+        {"alpha Ori", "Betelgeuse"},      {"betelgeuse", "Betelgeuse"},
+        {"BETELGEUSE", "Betelgeuse"},     {"58 Ori", "Betelgeuse"},
+        {"hd039801", "Betelgeuse"},       {"Alpha CMa", "Sirius"},
+        {"xi Pup", "ksi Pup"},            {"Kaus_Australis", "Kaus Australis"},
+    };
+    for (const auto& s : spellings) {
+        WorldOrImageCoords pos, expected;
+        ASSERT_EQ(AstroCatalog::nameToWorldCoords(s.second, expected, "names"), 0)
+            << s.second << ": " << last_error();
+        ASSERT_EQ(AstroCatalog::nameToWorldCoords(s.first, pos, "names"), 0)
+            << s.first << ": " << last_error();
+        EXPECT_LT(expected.wc().dist(pos.wc()) * 60.0, 20.0) << s.first << " (arcseconds)";
+    }
+}
+
+// A name the name server does not know is named, with the closest names
+// it knows.
+TEST_F(LocalCatalogBundled, UnknownNamesGetTheClosestNames) {
+    const std::pair<const char*, const char*> unknown[] = {
+        {"Nobody", "object not found by name server names: Nobody; closest names: "},
+        {"Betelgeuze",
+         "object not found by name server names: Betelgeuze; closest names: Betelgeuse, "},
+        {"Orion Nebul",
+         "object not found by name server names: Orion Nebul; closest names: Orion Nebula, "},
+        {"NGC 00224 0", "object not found by name server names: NGC 00224 0; closest names: "
+                        "NGC0224, "},
+    };
+    for (const auto& u : unknown) {
+        WorldOrImageCoords pos;
+        EXPECT_EQ(AstroCatalog::nameToWorldCoords(u.first, pos, "names"), 1) << u.first;
+        EXPECT_THAT(last_error(), StartsWith(u.second));
+    }
+}
+
+// A plain local catalog matches ids exactly; the name server gives every
+// row of a name, the one written as asked first.
+TEST_F(LocalCatalogBundled, OnlyTheNameServerComparesNamesLoosely) {
+    std::unique_ptr<AstroCatalog> messier(AstroCatalog::open("messier"));
+    std::unique_ptr<AstroCatalog> names(AstroCatalog::open("names"));
+    ASSERT_TRUE(messier && names) << last_error();
+    QueryResult r;
+    for (const char* id : {"m31", "M 31", "M031"}) {
+        ASSERT_EQ(messier->getObject(id, 0, nullptr, r), 0) << last_error();
+        EXPECT_EQ(r.numRows(), 0) << id;
+    }
+    AstroQuery q;
+    q.id("NGC 224");
+    ASSERT_EQ(names->query(q, nullptr, r), 3) << last_error();
+    EXPECT_STREQ(text(r, 0, 0), "NGC 224");
+    EXPECT_STREQ(text(r, 1, 0), "NGC0224");
+    EXPECT_STREQ(text(r, 2, 0), "NGC224");
+    q.maxRows(2);
+    ASSERT_EQ(names->query(q, nullptr, r), 2) << last_error();
+    EXPECT_EQ(names->more(), 1);
 }
 
 TEST_F(LocalCatalogBundled, ObjectsNearANamedObjectByMagnitude) {
