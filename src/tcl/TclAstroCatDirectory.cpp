@@ -6,6 +6,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "catalogs/AstroCatalog.h"
 #include "catalogs/CatalogFactory.h"
@@ -14,6 +15,7 @@
 #include "platform/ErrorRecord.h"
 #include "tcl/TclAstroCat.h"
 #include "tcl/TclList.h"
+#include "tclplatform/ChoiceList.h"
 
 namespace {
 
@@ -47,11 +49,11 @@ struct EntryOperation {
 };
 
 const EntryOperation entryOperations[] = {
-    {"add", 2, 3, "add info ?directory?"},
-    {"get", 1, 3, "get ?name? ?directory?"},
-    {"remove", 2, 2, "remove name"},
-    {"set", 2, 4, "set info ?name? ?directory?"},
-    {"update", 2, 4, "update info ?name? ?directory?"},
+    {"add", 2, 3, "add entryInfo ?directoryPath?"},
+    {"get", 1, 3, "get ?catalogName? ?directoryPath?"},
+    {"remove", 2, 2, "remove catalogName"},
+    {"set", 2, 4, "set entryInfo ?catalogName? ?directoryPath?"},
+    {"update", 2, 4, "update entryInfo ?catalogName? ?directoryPath?"},
 };
 
 // The row of entryOperations for word, or null.
@@ -210,7 +212,12 @@ int TclAstroCat::entryCmd(int argc, const char* argv[]) {
     if (!CatalogInfo::root()) return TCL_ERROR;
     reset_result();
     const EntryOperation* op = findEntryOperation(argv[0]);
-    if (!op) return error("unknown astrocat entry subcommand: ", argv[0]);
+    if (!op) {
+        std::vector<const char*> names;
+        for (const EntryOperation& known : entryOperations) names.push_back(known.name);
+        return error("unknown astrocat entry subcommand: ",
+                     (std::string(argv[0]) + ": must be " + choiceList(names)).c_str());
+    }
     if (argc < op->minWords) return error("missing catalog entry argument");
     if (argc > op->maxWords) {
         std::string usage = std::string("wrong # args: should be \"") + instname() + " entry " +
