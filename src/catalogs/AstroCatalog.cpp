@@ -152,7 +152,7 @@ int AstroCatalog::wrongServType(const CatalogInfoEntry* e) {
 /*
  * AstroCatalog::genHttpQuery --
  *   Expands urlTemplate for q into buf (bufSize bytes, terminated). For a
- *   "gsc" catalog without magnitudes, sets q's range to 0..15. Returns 0, or
+ *   "gsc" catalog without magnitudes, sets q's faint limit to 15. Returns 0, or
  *   1 after reporting a bad position, a query the template cannot express,
  *   or a URL longer than the buffer.
  */
@@ -160,7 +160,7 @@ int AstroCatalog::genHttpQuery(char* buf, int bufSize, AstroQuery& q, const char
     if (q.pos().status() != 0) return 1;
     const char* shortName = entry_->shortName();
     if (shortName && std::strncmp(shortName, "gsc", 3) == 0 && q.mag1() == 0.0 && q.mag2() == 0.0)
-        q.mag(0.0, 15.0);
+        q.mag(15.0);
     UrlExpansion e = expandUrlTemplate(urlTemplate, q);
     if (const char* search = unexpressedSearch(e, q))
         return fmt_error("%s does not suppport search by %s", displayName(entry_), search);

@@ -564,6 +564,12 @@ TEST(QueryResultSearch, MagnitudeRange) {
         ASSERT_EQ(runQuery(r, q, table), 0);
         EXPECT_EQ(ids(r), c.ids) << c.m1 << " " << c.m2;
     }
+    // A single limit keeps everything up to it, the brightest rows too.
+    AstroQuery single;
+    single.mag(12.5);
+    QueryResult limited;
+    ASSERT_EQ(runQuery(limited, single, table), 0);
+    EXPECT_EQ(ids(limited), (std::vector<std::string>{"A", "B", "E", "H"}));
     // A table without a "mag" column is never filtered by magnitude.
     QueryResult noMag("t\nid\tra\tdec\tvmag\n--\t--\t---\t----\nA\t10\t20\t30\n");
     AstroQuery q;
