@@ -202,7 +202,8 @@ const char* AstroCatalog::fetchReply(AstroQuery& q, char* url) {
 /*
  * AstroCatalog::readReply --
  *   Parses a server reply into result, applies its header lines to the
- *   entry, sorts and cuts it to q's limit (setting more_), fills the column
+ *   entry, sorts it (refusing sort columns it does not have) and cuts it to
+ *   q's limit (setting more_), fills the column
  *   information the first time and saves to outFile when given. Returns the
  *   number of rows, or -1 after reporting (also for a reply without table).
  */
@@ -214,7 +215,8 @@ int AstroCatalog::readReply(AstroQuery& q, const char* reply, const char* outFil
         return -1;
     }
     result.entry(entry_, reply);
-    if (q.numSortCols() > 0 && result.sort(q.numSortCols(), q.sortCols(), q.sortOrder()) != 0)
+    if (q.numSortCols() > 0 && (checkColumns(result, q.numSortCols(), q.sortCols()) != 0 ||
+                                result.sort(q.numSortCols(), q.sortCols(), q.sortOrder()) != 0))
         return -1;
     more_ = 0;
     if (q.maxRows() != 0 && result.numRows() > q.maxRows()) {
