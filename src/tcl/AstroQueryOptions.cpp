@@ -13,12 +13,28 @@
 #include "catalogs/AstroCatalog.h"
 #include "catalogs/AstroQuery.h"
 #include "catalogs/WorldOrImageCoords.h"
+#include "config/CatalogInfo.h"
 #include "config/CatalogInfoEntry.h"
 #include "platform/ErrorRecord.h"
+#include "platform/Text.h"
 #include "platform/WorldCoords.h"
 #include "tcl/TclList.h"
 
 namespace {
+
+/*
+ * defaultNameServer --
+ *   Returns the name (short, else long) of the first name server at the top
+ *   level of the catalog directory, or null after reporting that there is
+ *   none.
+ */
+const char* defaultNameServer() {
+    for (const CatalogInfoEntry* e = CatalogInfo::first(); e; e = e->next())
+        if (sameText(e->servType(), "namesvr") && (e->shortName() || e->longName()))
+            return e->shortName() ? e->shortName() : e->longName();
+    error("no name server in the catalog directory: give one with -nameserver");
+    return nullptr;
+}
 
 // The values collected from the option words, and the caller's positions
 // and equinox text that they fill.
@@ -96,7 +112,8 @@ private:
     int isPix_;
 
     std::string id_;
-    std::string nameServer_ = "simbad@orn";
+    std::string nameServer_;
+    bool nameServerGiven_ = false;
     std::string sortOrder_ = "increasing";
     int numPos_ = 0;
     bool badPos_ = false;
@@ -182,6 +199,7 @@ int QueryOptions::idOption(const char*, const char* value) {
 
 int QueryOptions::nameServerOption(const char*, const char* value) {
     nameServer_ = value;
+    nameServerGiven_ = true;
     return 0;
 }
 
@@ -194,7 +212,9 @@ int QueryOptions::sortOrderOption(const char*, const char* value) {
 }
 
 int QueryOptions::nameOption(const char*, const char* value) {
-    return AstroCatalog::nameToWorldCoords(value, pos1_, nameServer_.c_str(), feedback_);
+    const char* server = nameServerGiven_ ? nameServer_.c_str() : defaultNameServer();
+    if (!server) return 1;
+    return AstroCatalog::nameToWorldCoords(value, pos1_, server, feedback_);
 }
 
 int QueryOptions::equinoxOption(const char*, const char* value) {
