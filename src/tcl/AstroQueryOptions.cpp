@@ -145,6 +145,9 @@ const QueryOptions::Option QueryOptions::options_[] = {
 };
 
 int QueryOptions::read(int argc, const char* argv[]) {
+    for (int i = 0; i < argc; i += 2)
+        if (argv[i][0] != '-')
+            return error("expected an option (a word beginning with \"-\"), not: ", argv[i]);
     if (argc % 2 != 0) return error("missing value for option ", argv[argc - 1]);
     for (int i = 0; i < argc; i += 2) {
         Handler handler = &QueryOptions::otherOption;
