@@ -376,25 +376,13 @@ int QueryResult::circularSearch(const TabTable& table, const AstroQuery& q, int 
     return 0;
 }
 
-int checkColumns(const TabTable& table, int n, const char* const* names) {
-    for (int i = 0; i < n; i++) {
-        const char* name = names ? names[i] : nullptr;
-        if (table.colIndex(name) < 0) return error("no such column: ", name ? name : "");
-    }
-    return 0;
-}
-
 int QueryResult::query(const AstroQuery& q, const TabTable& table, const char* outfile,
                        int& more) {
     if (&table == this) {  // query a copy: the searches empty this table first
         std::unique_ptr<TabTable> copy = copyOfRows(*this);
         return copy ? query(q, *copy, outfile, more) : 1;
     }
-    const char* id = q.id();
-    const bool byId = id && *id;
-    if (checkColumns(table, q.numSortCols(), q.sortCols()) != 0 ||
-        (!byId && checkColumns(table, q.numSearchCols(), q.searchCols()) != 0))
-        return 1;
+    if (checkColumns(table, q.numSortCols(), q.sortCols()) != 0) return 1;
     // 1. The search limit.
     const int maxRows = q.maxRows();
     const bool sorting = q.numSortCols() > 0;
@@ -405,12 +393,17 @@ int QueryResult::query(const AstroQuery& q, const TabTable& table, const char* o
         limit = table.numRows();
     // 2. The search.
     int status;
-    if (byId) {
+    const char* id = q.id();
+    if (id && *id) {
         centerPos_.setNull();
         status = search(table, entry_->id_col(), id, limit);
     } else {
         centerPos_ = q.pos();
         status = circularSearch(table, q, limit);
+        // A search column that table does not have fails every row, so only
+        // an empty result needs the names checked.
+        if (status == 0 && numRows() == 0)
+            status = checkColumns(table, q.numSearchCols(), q.searchCols());
     }
     if (status) return 1;
     // 3. Sorting.

@@ -719,14 +719,15 @@ TEST(QueryResultSearch, ColumnsTheTableDoesNotHaveAreRefused) {
         std::vector<const char*> sortCols, searchCols;
         const char* id;
         const char* message;  // null: accepted
+        std::vector<std::string> rowsAfter;  // the result's rows after a refusal
     } cases[] = {
-        {"sort column", {"nosuch"}, {}, nullptr, "no such column: nosuch"},
-        {"second sort column", {"mag", "other"}, {}, nullptr, "no such column: other"},
-        {"sort column of an id search", {"nosuch"}, {}, "S01", "no such column: nosuch"},
-        {"search column", {}, {"nosuch"}, nullptr, "no such column: nosuch"},
-        {"second search column", {}, {"mag", "other"}, nullptr, "no such column: other"},
-        {"search column of an id search: conditions unused", {}, {"nosuch"}, "S01", nullptr},
-        {"names in another letter case", {"MAG"}, {"Name"}, nullptr, nullptr},
+        {"sort column", {"nosuch"}, {}, nullptr, "no such column: nosuch", {"row"}},
+        {"second sort column", {"mag", "other"}, {}, nullptr, "no such column: other", {"row"}},
+        {"sort column of an id search", {"nosuch"}, {}, "S01", "no such column: nosuch", {"row"}},
+        {"search column", {}, {"nosuch"}, nullptr, "no such column: nosuch", {}},
+        {"second search column", {}, {"mag", "other"}, nullptr, "no such column: other", {}},
+        {"search column of an id search: conditions unused", {}, {"nosuch"}, "S01", nullptr, {}},
+        {"names in another letter case", {"MAG"}, {"Name"}, nullptr, nullptr, {}},
     };
     for (const Case& c : cases) {
         AstroQuery q;
@@ -745,7 +746,7 @@ TEST(QueryResultSearch, ColumnsTheTableDoesNotHaveAreRefused) {
         if (c.message) {
             EXPECT_EQ(status, 1) << c.what;
             EXPECT_STREQ(last_error(), c.message) << c.what;
-            EXPECT_EQ(ids(r), (std::vector<std::string>{"row"})) << c.what << ": unchanged";
+            EXPECT_EQ(ids(r), c.rowsAfter) << c.what;
         } else {
             EXPECT_EQ(status, 0) << c.what << ": " << last_error();
         }
