@@ -203,9 +203,9 @@ const char* AstroCatalog::fetchReply(AstroQuery& q, char* url) {
  * AstroCatalog::readReply --
  *   Parses a server reply into result, applies its header lines to the
  *   entry, sorts it (refusing sort columns it does not have) and cuts it to
- *   q's limit (setting more_), fills the column
- *   information the first time and saves to outFile when given. Returns the
- *   number of rows, or -1 after reporting (also for a reply without table).
+ *   q's limit (setting more_), fills the column information the first time
+ *   and saves to outFile when given. Returns the number of rows, or -1 after
+ *   reporting (also for a reply without table).
  */
 int AstroCatalog::readReply(AstroQuery& q, const char* reply, const char* outFile,
                             QueryResult& result) {

@@ -189,7 +189,7 @@ private:
 
 // Returns 0 when each of the n names is a column of table (its colIndex),
 // else 1 after reporting "no such column: <name>" for the first that is not.
-// Inline: a small test in the query path, bound by no dynamic linker.
+// Inline, so that the query path calls nothing through the dynamic linker.
 inline int checkColumns(const TabTable& table, int n, const char* const* names) {
     for (int i = 0; i < n; i++) {
         const char* name = names ? names[i] : nullptr;
