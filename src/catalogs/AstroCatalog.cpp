@@ -152,7 +152,7 @@ int AstroCatalog::wrongServType(const CatalogInfoEntry* e) {
 /*
  * AstroCatalog::genHttpQuery --
  *   Expands urlTemplate for q into buf (bufSize bytes, terminated). For a
- *   "gsc" catalog without magnitudes, sets q's range to 0..15. Returns 0, or
+ *   "gsc" catalog without magnitudes, sets q's faint limit to 15. Returns 0, or
  *   1 after reporting a bad position, a query the template cannot express,
  *   or a URL longer than the buffer.
  */
@@ -160,7 +160,7 @@ int AstroCatalog::genHttpQuery(char* buf, int bufSize, AstroQuery& q, const char
     if (q.pos().status() != 0) return 1;
     const char* shortName = entry_->shortName();
     if (shortName && std::strncmp(shortName, "gsc", 3) == 0 && q.mag1() == 0.0 && q.mag2() == 0.0)
-        q.mag(0.0, 15.0);
+        q.mag(15.0);
     UrlExpansion e = expandUrlTemplate(urlTemplate, q);
     if (const char* search = unexpressedSearch(e, q))
         return fmt_error("%s does not suppport search by %s", displayName(entry_), search);
@@ -202,9 +202,10 @@ const char* AstroCatalog::fetchReply(AstroQuery& q, char* url) {
 /*
  * AstroCatalog::readReply --
  *   Parses a server reply into result, applies its header lines to the
- *   entry, sorts and cuts it to q's limit (setting more_), fills the column
- *   information the first time and saves to outFile when given. Returns the
- *   number of rows, or -1 after reporting (also for a reply without table).
+ *   entry, sorts it (refusing sort columns it does not have) and cuts it to
+ *   q's limit (setting more_), fills the column information the first time
+ *   and saves to outFile when given. Returns the number of rows, or -1 after
+ *   reporting (also for a reply without table).
  */
 int AstroCatalog::readReply(AstroQuery& q, const char* reply, const char* outFile,
                             QueryResult& result) {
@@ -214,7 +215,8 @@ int AstroCatalog::readReply(AstroQuery& q, const char* reply, const char* outFil
         return -1;
     }
     result.entry(entry_, reply);
-    if (q.numSortCols() > 0 && result.sort(q.numSortCols(), q.sortCols(), q.sortOrder()) != 0)
+    if (q.numSortCols() > 0 && (checkColumns(result, q.numSortCols(), q.sortCols()) != 0 ||
+                                result.sort(q.numSortCols(), q.sortCols(), q.sortOrder()) != 0))
         return -1;
     more_ = 0;
     if (q.maxRows() != 0 && result.numRows() > q.maxRows()) {

@@ -128,7 +128,7 @@ int AstroQuery::radius(double r1, double r2) {
 }
 
 int AstroQuery::mag(double m) {
-    mag1_ = 0.0;
+    mag1_ = NO_BRIGHT_LIMIT;
     mag2_ = m;
     return 0;
 }

@@ -13,6 +13,9 @@ public:
     // (about 1e-12), so that it holds just the rows at that position, however
     // their cells write it.
     static constexpr double POINT_RADIUS = 1e-9;
+    // The lower bound of a single magnitude limit: brighter than any object,
+    // so that the limit keeps the brightest ones; servers are sent it too.
+    static constexpr double NO_BRIGHT_LIMIT = -99.0;
 
     AstroQuery() = default;
     AstroQuery(const AstroQuery& other);
@@ -31,7 +34,9 @@ public:
     int pos(const WorldOrImageCoords& p1, const WorldOrImageCoords& p2);
     int radius(double r);
     int radius(double r1, double r2);
+    // Every magnitude up to m: the range NO_BRIGHT_LIMIT to m.
     int mag(double m);
+    // The range between m1 and m2, in either order.
     int mag(double m1, double m2);
     int dim(double width, double height);
     int maxRows(int n);

@@ -382,6 +382,7 @@ int QueryResult::query(const AstroQuery& q, const TabTable& table, const char* o
         std::unique_ptr<TabTable> copy = copyOfRows(*this);
         return copy ? query(q, *copy, outfile, more) : 1;
     }
+    if (checkColumns(table, q.numSortCols(), q.sortCols()) != 0) return 1;
     // 1. The search limit.
     const int maxRows = q.maxRows();
     const bool sorting = q.numSortCols() > 0;
@@ -399,6 +400,10 @@ int QueryResult::query(const AstroQuery& q, const TabTable& table, const char* o
     } else {
         centerPos_ = q.pos();
         status = circularSearch(table, q, limit);
+        // A search column that table does not have fails every row, so only
+        // an empty result needs the names checked.
+        if (status == 0 && numRows() == 0)
+            status = checkColumns(table, q.numSearchCols(), q.searchCols());
     }
     if (status) return 1;
     // 3. Sorting.

@@ -38,6 +38,7 @@
 
 #include "catalogs/AstroQuery.h"
 #include "catalogs/WorldOrImageCoords.h"
+#include "platform/ErrorRecord.h"
 #include "tables/TabTable.h"
 
 class CatalogInfoEntry;
@@ -86,7 +87,10 @@ public:
     // identifier column matches q's identifier when q has one (centre null),
     // else circularSearch (centre from q); then sorted by q's sort columns,
     // cut to q's maxRows (more = 1 when rows were cut, else 0) and saved to
-    // outfile when it is not null. Returns 0, or 1 after reporting.
+    // outfile when it is not null. Sort columns that table does not have are
+    // refused (see checkColumns) before anything changes; search columns of a
+    // search without identifier after the search, which leaves this result
+    // empty. Returns 0, or 1 after reporting.
     virtual int query(const AstroQuery& q, const TabTable& table, const char* outfile, int& more);
 
     // Binds e (the default entry when e is null). When text is not null,
@@ -182,3 +186,14 @@ private:
     // The plan of the circularSearch under way (null otherwise).
     SearchPlan* plan_ = nullptr;
 };
+
+// Returns 0 when each of the n names is a column of table (its colIndex),
+// else 1 after reporting "no such column: <name>" for the first that is not.
+// Inline, so that the query path calls nothing through the dynamic linker.
+inline int checkColumns(const TabTable& table, int n, const char* const* names) {
+    for (int i = 0; i < n; i++) {
+        const char* name = names ? names[i] : nullptr;
+        if (table.colIndex(name) < 0) return error("no such column: ", name ? name : "");
+    }
+    return 0;
+}

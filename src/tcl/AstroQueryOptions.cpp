@@ -13,12 +13,28 @@
 #include "catalogs/AstroCatalog.h"
 #include "catalogs/AstroQuery.h"
 #include "catalogs/WorldOrImageCoords.h"
+#include "config/CatalogInfo.h"
 #include "config/CatalogInfoEntry.h"
 #include "platform/ErrorRecord.h"
+#include "platform/Text.h"
 #include "platform/WorldCoords.h"
 #include "tcl/TclList.h"
 
 namespace {
+
+/*
+ * defaultNameServer --
+ *   Returns the name (short, else long) of the first name server at the top
+ *   level of the catalog directory, or null after reporting that there is
+ *   none.
+ */
+const char* defaultNameServer() {
+    for (const CatalogInfoEntry* e = CatalogInfo::first(); e; e = e->next())
+        if (sameText(e->servType(), "namesvr") && (e->shortName() || e->longName()))
+            return e->shortName() ? e->shortName() : e->longName();
+    error("no name server in the catalog directory: give one with -nameserver");
+    return nullptr;
+}
 
 // The values collected from the option words, and the caller's positions
 // and equinox text that they fill.
@@ -70,9 +86,15 @@ private:
     // followed by Tcl's reason. 0 or 1.
     int readTclDouble(const char* text, const char* message, double& value);
     // Reads one or two numbers (the list of option) into first and second
-    // (0 when only one is given); the second is read first. 0 or 1.
+    // (0 when only one is given), and how many were given into count; the
+    // second is read first. 0 or 1.
     int readRange(const char* option, const char* value, const char* countMessage,
-                  const char* minMessage, const char* maxMessage, double& first, double& second);
+                  const char* minMessage, const char* maxMessage, double& first, double& second,
+                  int& count);
+    // Hands the "-mag" values to query: one value, or a second value of 0
+    // with no negative one, is a faint limit; two values are a range. 0, or
+    // 1 after the setter refused.
+    int applyMag(AstroQuery& query) const;
     // Reports message followed by the interpreter's result (Tcl's reason),
     // clearing the result so that the report becomes the command's error.
     int errorWithTclReason(const char* message);
@@ -90,7 +112,8 @@ private:
     int isPix_;
 
     std::string id_;
-    std::string nameServer_ = "simbad@orn";
+    std::string nameServer_;
+    bool nameServerGiven_ = false;
     std::string sortOrder_ = "increasing";
     int numPos_ = 0;
     bool badPos_ = false;
@@ -98,6 +121,7 @@ private:
     double width_ = 0.0, height_ = 0.0;
     double radius1_ = 0.0, radius2_ = 0.0;
     double mag1_ = 0.0, mag2_ = 0.0;
+    int numMags_ = 0;
     TclList columns_, sortCols_, searchCols_, minValues_, maxValues_;
 };
 
@@ -121,6 +145,9 @@ const QueryOptions::Option QueryOptions::options_[] = {
 };
 
 int QueryOptions::read(int argc, const char* argv[]) {
+    for (int i = 0; i < argc; i += 2)
+        if (argv[i][0] != '-')
+            return error("expected an option (a word beginning with \"-\"), not: ", argv[i]);
     if (argc % 2 != 0) return error("missing value for option ", argv[argc - 1]);
     for (int i = 0; i < argc; i += 2) {
         Handler handler = &QueryOptions::otherOption;
@@ -146,11 +173,7 @@ int QueryOptions::apply(AstroQuery& query) {
     } else if (radius1_ != 0.0) {
         if (query.radius(radius1_) != 0) return 1;
     }
-    if (mag2_ != 0.0) {
-        if (query.mag(mag1_, mag2_) != 0) return 1;
-    } else if (mag1_ != 0.0) {
-        if (query.mag(mag1_) != 0) return 1;
-    }
+    if (applyMag(query) != 0) return 1;
     if (width_ != 0.0 && height_ != 0.0 && query.dim(width_, height_) != 0) return 1;
     if (columns_.size() > 0 && query.colNames(columns_.size(), columns_.items()) != 0) return 1;
     if (maxRows_ != 0 && query.maxRows(maxRows_) != 0) return 1;
@@ -166,6 +189,12 @@ int QueryOptions::apply(AstroQuery& query) {
     return 0;
 }
 
+int QueryOptions::applyMag(AstroQuery& query) const {
+    if (numMags_ == 2 && (mag2_ != 0.0 || mag1_ < 0.0)) return query.mag(mag1_, mag2_);
+    if (numMags_ > 0) return query.mag(mag1_);
+    return 0;
+}
+
 int QueryOptions::idOption(const char*, const char* value) {
     id_ = value;
     return 0;
@@ -173,6 +202,7 @@ int QueryOptions::idOption(const char*, const char* value) {
 
 int QueryOptions::nameServerOption(const char*, const char* value) {
     nameServer_ = value;
+    nameServerGiven_ = true;
     return 0;
 }
 
@@ -185,7 +215,9 @@ int QueryOptions::sortOrderOption(const char*, const char* value) {
 }
 
 int QueryOptions::nameOption(const char*, const char* value) {
-    return AstroCatalog::nameToWorldCoords(value, pos1_, nameServer_.c_str(), feedback_);
+    const char* server = nameServerGiven_ ? nameServer_.c_str() : defaultNameServer();
+    if (!server) return 1;
+    return AstroCatalog::nameToWorldCoords(value, pos1_, server, feedback_);
 }
 
 int QueryOptions::equinoxOption(const char*, const char* value) {
@@ -249,13 +281,14 @@ int QueryOptions::posOption(const char* option, const char* value) {
 }
 
 int QueryOptions::radiusOption(const char* option, const char* value) {
+    int count = 0;
     return readRange(option, value, "expected 1 or 2 values for -radius option",
-                     "bad min radius value: ", "bad max radius value: ", radius1_, radius2_);
+                     "bad min radius value: ", "bad max radius value: ", radius1_, radius2_, count);
 }
 
 int QueryOptions::magOption(const char* option, const char* value) {
     return readRange(option, value, "expected 1 or 2 values for -mag", "bad min magnitude value: ",
-                     "bad max magnitude value: ", mag1_, mag2_);
+                     "bad max magnitude value: ", mag1_, mag2_, numMags_);
 }
 
 int QueryOptions::columnsOption(const char* option, const char* value) {
@@ -309,7 +342,7 @@ int QueryOptions::readTclDouble(const char* text, const char* message, double& v
 
 int QueryOptions::readRange(const char* option, const char* value, const char* countMessage,
                             const char* minMessage, const char* maxMessage, double& first,
-                            double& second) {
+                            double& second, int& count) {
     TclList items;
     if (splitValues(option, value, items) != 0) return 1;
     if (items.size() > 2) return error(countMessage);
@@ -317,6 +350,7 @@ int QueryOptions::readRange(const char* option, const char* value, const char* c
     if (items.size() == 2 && readTclDouble(items[1], maxMessage, upper) != 0) return 1;
     if (readTclDouble(items[0], minMessage, first) != 0) return 1;
     second = upper;
+    count = items.size();
     return 0;
 }
 

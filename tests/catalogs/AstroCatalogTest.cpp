@@ -67,7 +67,7 @@ const char* const GSC_TEMPLATE = "/gsc?%ra%dec&obj=%id&r=%r1,%r2&m=%m1,%m2&n=%n&
 
 // The gsc rule of genHttpQuery; the codes themselves are tested with
 // expandUrlTemplate.
-TEST(AstroCatalogTemplate, GscCatalogsWithoutMagnitudesAskForZeroToFifteen) {
+TEST(AstroCatalogTemplate, GscCatalogsWithoutMagnitudesAskForAFaintLimitOfFifteen) {
     const struct {
         const char* what;
         const char* shortName;
@@ -81,10 +81,10 @@ TEST(AstroCatalogTemplate, GscCatalogsWithoutMagnitudesAskForZeroToFifteen) {
              q.radius(0, 5);
              q.maxRows(10);
          },
-         "/gsc?00:40:00.000+20:00:00.00&obj=&r=0,5&m=0,15&n=11&f=8&s=R&F=*"},
+         "/gsc?00:40:00.000+20:00:00.00&obj=&r=0,5&m=-99,15&n=11&f=8&s=R&F=*"},
         {"gsc query without radius or limit", "gsc@test", GSC_TEMPLATE,
          [](AstroQuery& q) { q.pos(worldPos(10, 20)); },
-         "/gsc?00:40:00.000+20:00:00.00&obj=&r=,&m=0,15&n=&f=8&s=R&F=*"},
+         "/gsc?00:40:00.000+20:00:00.00&obj=&r=,&m=-99,15&n=&f=8&s=R&F=*"},
         {"magnitudes kept for other catalogs", "usno", "m=%m1,%m2&ra=%ra",
          [](AstroQuery& q) { q.pos(worldPos(10, 20)); }, "m=,&ra=00:40:00.000"},
     };
@@ -104,7 +104,7 @@ TEST(AstroCatalogTemplate, GscDefaultMagnitudeStaysInQuery) {
     int status = -1;
     expand("gsc@test", GSC_TEMPLATE, q, status);
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(q.mag1(), 0.0);
+    EXPECT_EQ(q.mag1(), AstroQuery::NO_BRIGHT_LIMIT);
     EXPECT_EQ(q.mag2(), 15.0);
     AstroQuery other;
     other.pos(worldPos(10, 20));
@@ -398,7 +398,7 @@ TEST_F(AstroCatalogServer, QueryExpandsTheTemplateIntoTheRequest) {
     QueryResult r;
     EXPECT_EQ(cat.query(q, nullptr, r), 3) << last_error();
     EXPECT_EQ(requests(),
-              "GET /catalogs/stars.tab?00:40:00.000+20:00:00.00&obj=&r=0,5&m=0,15&n=11\n");
+              "GET /catalogs/stars.tab?00:40:00.000+20:00:00.00&obj=&r=0,5&m=-99,15&n=11\n");
     EXPECT_EQ(cat.more(), 0);
     EXPECT_EQ(r.entry(), e.get());
 }

@@ -93,7 +93,7 @@ TEST(AstroQuery, PairsAreOrdered) {
     EXPECT_EQ(q.mag1(), 12.0);
     EXPECT_EQ(q.mag2(), 18.0);
     EXPECT_EQ(q.mag(15), 0);
-    EXPECT_EQ(q.mag1(), 0.0);
+    EXPECT_EQ(q.mag1(), AstroQuery::NO_BRIGHT_LIMIT);
     EXPECT_EQ(q.mag2(), 15.0);
     EXPECT_EQ(q.maxRows(0), 0);
 }

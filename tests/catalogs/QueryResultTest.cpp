@@ -564,6 +564,12 @@ TEST(QueryResultSearch, MagnitudeRange) {
         ASSERT_EQ(runQuery(r, q, table), 0);
         EXPECT_EQ(ids(r), c.ids) << c.m1 << " " << c.m2;
     }
+    // A single limit keeps everything up to it, the brightest rows too.
+    AstroQuery single;
+    single.mag(12.5);
+    QueryResult limited;
+    ASSERT_EQ(runQuery(limited, single, table), 0);
+    EXPECT_EQ(ids(limited), (std::vector<std::string>{"A", "B", "E", "H"}));
     // A table without a "mag" column is never filtered by magnitude.
     QueryResult noMag("t\nid\tra\tdec\tvmag\n--\t--\t---\t----\nA\t10\t20\t30\n");
     AstroQuery q;
@@ -683,7 +689,6 @@ TEST(QueryResultSearch, Conditions) {
         {"name", "m", "m", {"m"}},
         {"NAME", "x", nullptr, {"zeta", "xi"}},                         // no upper bound
         {"name", nullptr, "b", {"alpha"}},                        // no lower bound
-        {"nosuch", "a", "z", {}},                                 // missing column
         {"mag", "15.75", "16", {"chi", "psi"}},               // numeric, inclusive
         {"mag", "1e1", "10.25", {"alpha", "beta"}},
         {"id", "S24", "S99", {"chi", "psi"}},                     // text on a text column
@@ -704,6 +709,47 @@ TEST(QueryResultSearch, Conditions) {
             if (ids(r)[i][0] == 'S') nearOnly.push_back(names[i]);
         EXPECT_EQ(nearOnly, c.names) << c.col << " " << (c.lo ? c.lo : "-") << " "
                                      << (c.hi ? c.hi : "-");
+    }
+}
+
+TEST(QueryResultSearch, ColumnsTheTableDoesNotHaveAreRefused) {
+    QueryResult table(fixture("stars.tab").c_str());
+    struct Case {
+        const char* what;
+        std::vector<const char*> sortCols, searchCols;
+        const char* id;
+        const char* message;  // null: accepted
+        std::vector<std::string> rowsAfter;  // the result's rows after a refusal
+    } cases[] = {
+        {"sort column", {"nosuch"}, {}, nullptr, "no such column: nosuch", {"row"}},
+        {"second sort column", {"mag", "other"}, {}, nullptr, "no such column: other", {"row"}},
+        {"sort column of an id search", {"nosuch"}, {}, "S01", "no such column: nosuch", {"row"}},
+        {"search column", {}, {"nosuch"}, nullptr, "no such column: nosuch", {}},
+        {"second search column", {}, {"mag", "other"}, nullptr, "no such column: other", {}},
+        {"search column of an id search: conditions unused", {}, {"nosuch"}, "S01", nullptr, {}},
+        {"names in another letter case", {"MAG"}, {"Name"}, nullptr, nullptr, {}},
+    };
+    for (const Case& c : cases) {
+        AstroQuery q;
+        if (!c.sortCols.empty())
+            q.sort(int(c.sortCols.size()), copyArray(int(c.sortCols.size()), c.sortCols.data()), 1);
+        int n = int(c.searchCols.size());
+        if (n > 0) {
+            std::vector<const char*> bounds(c.searchCols.size(), "a");
+            q.condition(n, copyArray(n, c.searchCols.data()), copyArray(n, bounds.data()),
+                        nullptr, 1);
+        }
+        if (c.id) q.id(c.id);
+        QueryResult r("t\nkept\n----\nrow\n");
+        clear_error();
+        int status = runQuery(r, q, table);
+        if (c.message) {
+            EXPECT_EQ(status, 1) << c.what;
+            EXPECT_STREQ(last_error(), c.message) << c.what;
+            EXPECT_EQ(ids(r), c.rowsAfter) << c.what;
+        } else {
+            EXPECT_EQ(status, 0) << c.what << ": " << last_error();
+        }
     }
 }
 
