@@ -71,6 +71,18 @@ int parseOptions(Tcl_Interp* interp, int objc, Tcl_Obj* const objv[], int first,
     return TCL_OK;
 }
 
+// Checks that the positional words objv[2..positional-1] are there and
+// reads the options after them. TCL_OK, or TCL_ERROR with the usage or the
+// option's error.
+int readArguments(Tcl_Interp* interp, int objc, Tcl_Obj* const objv[], int positional,
+                  const char* usage, const char* const options[], Options& opts) {
+    if (objc < positional) {
+        Tcl_WrongNumArgs(interp, 2, objv, usage);
+        return TCL_ERROR;
+    }
+    return parseOptions(interp, objc, objv, positional, options, opts);
+}
+
 // Builds a position from two words; on failure the Tcl error is set.
 int getPos(Tcl_Interp* interp, Tcl_Obj* ra, Tcl_Obj* dec, const char* equinox, bool hours,
            WorldCoords& pos) {
@@ -85,18 +97,20 @@ Tcl_Obj* pair(Tcl_Obj* a, Tcl_Obj* b) {
     return Tcl_NewListObj(2, items);
 }
 
+// The two positions of objv[2..5], in the options' equinox. The Tcl status.
+int getCorners(Tcl_Interp* interp, Tcl_Obj* const objv[], const Options& opts, WorldCoords& p1,
+               WorldCoords& p2) {
+    if (getPos(interp, objv[2], objv[3], opts.equinox, opts.hours, p1) != TCL_OK) return TCL_ERROR;
+    return getPos(interp, objv[4], objv[5], opts.equinox, opts.hours, p2);
+}
+
 int separationCmd(Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
-    static const char* usage = "ra1 dec1 ra2 dec2 ?-equinox equinox? ?-hours? ?-angle?";
-    if (objc < 6) {
-        Tcl_WrongNumArgs(interp, 2, objv, usage);
-        return TCL_ERROR;
-    }
     Options opts;
-    if (parseOptions(interp, objc, objv, 6, separationOptions, opts) != TCL_OK)
+    if (readArguments(interp, objc, objv, 6, "ra1 dec1 ra2 dec2 ?-equinox equinox? ?-hours? ?-angle?",
+                      separationOptions, opts) != TCL_OK)
         return TCL_ERROR;
     WorldCoords p1, p2;
-    if (getPos(interp, objv[2], objv[3], opts.equinox, opts.hours, p1) != TCL_OK) return TCL_ERROR;
-    if (getPos(interp, objv[4], objv[5], opts.equinox, opts.hours, p2) != TCL_OK) return TCL_ERROR;
+    if (getCorners(interp, objv, opts, p1, p2) != TCL_OK) return TCL_ERROR;
     double angle = 0.0;
     double d = p1.dist(p2, angle);
     if (opts.angle)
@@ -122,13 +136,10 @@ int setPosResult(Tcl_Interp* interp, const WorldCoords& pos, const char* equinox
 }
 
 int convertCmd(Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
-    static const char* usage = "ra dec ?-from equinox? ?-to equinox? ?-format hms|deg? ?-hours?";
-    if (objc < 4) {
-        Tcl_WrongNumArgs(interp, 2, objv, usage);
-        return TCL_ERROR;
-    }
     Options opts;
-    if (parseOptions(interp, objc, objv, 4, convertOptions, opts) != TCL_OK)
+    if (readArguments(interp, objc, objv, 4,
+                      "ra dec ?-from equinox? ?-to equinox? ?-format hms|deg? ?-hours?",
+                      convertOptions, opts) != TCL_OK)
         return TCL_ERROR;
     // The target equinox is checked first, so that a bad one is named even
     // when the position is fine.
@@ -141,27 +152,21 @@ int convertCmd(Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
 }
 
 int toCmd(Tcl_Interp* interp, int objc, Tcl_Obj* const objv[], bool deg) {
-    if (objc < 4) {
-        Tcl_WrongNumArgs(interp, 2, objv, "ra dec ?-hours?");
-        return TCL_ERROR;
-    }
     Options opts;
-    if (parseOptions(interp, objc, objv, 4, toOptions, opts) != TCL_OK) return TCL_ERROR;
+    if (readArguments(interp, objc, objv, 4, "ra dec ?-hours?", toOptions, opts) != TCL_OK)
+        return TCL_ERROR;
     WorldCoords pos;
     if (getPos(interp, objv[2], objv[3], "J2000", opts.hours, pos) != TCL_OK) return TCL_ERROR;
     return setPosResult(interp, pos, "J2000", deg);
 }
 
 int centerCmd(Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
-    if (objc < 6) {
-        Tcl_WrongNumArgs(interp, 2, objv, "ra1 dec1 ra2 dec2 ?-equinox equinox? ?-hours?");
-        return TCL_ERROR;
-    }
     Options opts;
-    if (parseOptions(interp, objc, objv, 6, centerOptions, opts) != TCL_OK) return TCL_ERROR;
+    if (readArguments(interp, objc, objv, 6, "ra1 dec1 ra2 dec2 ?-equinox equinox? ?-hours?",
+                      centerOptions, opts) != TCL_OK)
+        return TCL_ERROR;
     WorldCoords p1, p2;
-    if (getPos(interp, objv[2], objv[3], opts.equinox, opts.hours, p1) != TCL_OK) return TCL_ERROR;
-    if (getPos(interp, objv[4], objv[5], opts.equinox, opts.hours, p2) != TCL_OK) return TCL_ERROR;
+    if (getCorners(interp, objv, opts, p1, p2) != TCL_OK) return TCL_ERROR;
     double radius, width, height;
     WorldCoords c = WorldCoords::center(p1, p2, radius, width, height);
     char ra[POS_TEXT_SIZE], dec[POS_TEXT_SIZE];
