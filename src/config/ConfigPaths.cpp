@@ -11,6 +11,7 @@
 
 #include "config/CatalogInfoEntry.h"
 #include "platform/ErrorRecord.h"
+#include "platform/StringArray.h"
 
 namespace {
 
@@ -88,8 +89,7 @@ bool sameFile(const char* path1, const char* path2) {
 int resolveRelativeUrls(CatalogInfoEntry* list, const char* configPath) {
     std::string file = absolutePath(configPath);
     if (file.empty()) return 1;
-    std::string folder = file.substr(0, file.rfind('/'));
-    if (folder.empty()) folder = "/";
+    std::string folder = fileFolder(file);
     for (CatalogInfoEntry* e = list; e; e = e->next()) {
         if (!e->url()) continue;
         std::string url = resolvedUrl(e->url(), folder);

@@ -14,22 +14,11 @@
 
 #include "platform/ErrorRecord.h"
 #include "platform/InputFile.h"
+#include "platform/StringArray.h"
 
 namespace {
 
 constexpr size_t BUFFER_SIZE = 1 << 16;
-
-// The folder part of path ("." when it has none) and the name in it.
-std::string folderOf(const std::string& path) {
-    std::string::size_type slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string nameOf(const std::string& path) {
-    std::string::size_type slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 /*
  * resolveLinks --
@@ -47,7 +36,7 @@ bool resolveLinks(const std::string& path, std::string& target) {
         ssize_t n = readlink(target.c_str(), link.data(), link.size() - 1);
         if (n < 0) return true;
         std::string to(link.data(), size_t(n));
-        target = to[0] == '/' ? to : folderOf(target) + "/" + to;
+        target = to[0] == '/' ? to : fileFolder(target) + "/" + to;
     }
     errno = ELOOP;
     return false;
@@ -60,9 +49,9 @@ bool resolveLinks(const std::string& path, std::string& target) {
  *   errno set.
  */
 int createBeside(const std::string& path, std::string& name) {
-    std::string folder = folderOf(path);
+    std::string folder = fileFolder(path);
     std::string templ = (path.find('/') == std::string::npos ? "" : folder + (folder == "/" ? "" : "/")) +
-                        "." + nameOf(path) + ".XXXXXX";
+                        "." + fileBasename(path.c_str()) + ".XXXXXX";
     std::vector<char> buf(templ.begin(), templ.end());
     buf.push_back('\0');
     int fd = mkostemp(buf.data(), O_CLOEXEC);

@@ -27,6 +27,12 @@ char** copyArray(int n, const char* const* strings) {
     return table;
 }
 
+std::string fileFolder(const std::string& path) {
+    std::string::size_type slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
 const char* fileBasename(const char* path) {
     if (!path) return path;
     const char* slash = strrchr(path, '/');
