@@ -26,7 +26,8 @@ constexpr size_t CHUNK = 1 << 16;
 class InFile {
 public:
     int open(const char* file, struct stat& st) {
-        fd_.reset(::open(file, O_RDONLY | O_CLOEXEC));
+        // Without waiting: a named pipe is refused below instead of blocking here.
+        fd_.reset(::open(file, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
         if (!fd_.valid()) return sys_error("can't open file for decompression: ", file);
         if (::fstat(fd_.get(), &st) != 0) return sys_error("can't read file: ", file);
         if (!S_ISREG(st.st_mode)) return error("not a regular file, can't decompress: ", file);

@@ -6,6 +6,8 @@
 #include "platform/Compress.h"
 #include "platform/ErrorRecord.h"
 
+#include "ChildProcess.h"
+
 #include <gtest/gtest.h>
 
 #include <archive.h>
@@ -343,6 +345,15 @@ TEST_F(CompressErrors, OtherRequests) {
     clear_error();
     EXPECT_EQ(Compress::decompress(dir_.c_str(), Compress::UNIX_COMPRESS), 1);
     EXPECT_EQ(std::string(last_error()), "not a regular file, can't decompress: " + dir_);
+    // A named pipe is refused too, without waiting for a writer to open it.
+    const std::string fifo = path("pipe.gz");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(inChild([&] {
+                  Compress::decompress(fifo.c_str(), Compress::GZIP_COMPRESS);
+                  return std::string(last_error());
+              }, 20),
+              "not a regular file, can't decompress: " + fifo);
+    unlink(fifo.c_str());
     clear_error();
     EXPECT_EQ(Compress::decompress(nullptr, Compress::GZIP_COMPRESS), 1);
     EXPECT_STREQ(last_error(), "no file name given for decompression");
