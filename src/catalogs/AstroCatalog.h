@@ -80,6 +80,23 @@ public:
     // 1 when the catalog's results have a column called name.
     int hasCol(const char* name);
 
+    // Previews and images (replies recognised as ImageReply.h describes).
+    // getPreview fetches url into a new temporary file (tmpfile()) and
+    // decompresses it there; contentType receives the type the data now has
+    // ("image/x-fits", "text/x-starbase" or the type as received). On
+    // failure the file is removed. 0, or 1 after reporting.
+    int getPreview(const char* url, std::string& contentType);
+    // 0 when getPreview(url) gave a FITS image; 1 otherwise (a table is a
+    // failure without a message of its own).
+    int getImage(const char* url);
+    // Fetches the image for q from this image server's url, backup1,
+    // backup2 (the template codes of UrlTemplate.h) into tmpfile(); stops at
+    // once when the server asked for a password. 0, or 1 after reporting.
+    int getImage(AstroQuery& q);
+
+    // The HTTP client of the fetches: realm and host of the last reply.
+    const HTTP& http() const { return http_; }
+
     // Progress of fetches goes to f (null: none).
     void feedback(FILE* f) { http_.feedback(f); }
     const char* getError() const;

@@ -18,6 +18,9 @@
 #                        (so /encoding/x-gzip/f.gz sends the stored gzip file)
 #   /charset/NAME/PATH   PATH with "; charset=NAME" after its content type
 #   /redirect/PATH       302 to /PATH (a relative Location)
+#   /type/MAJOR/MINOR/REST  REST as its route serves it, but with the content
+#                        type MAJOR/MINOR ("none/none": no content type), so
+#                        /type/image/x-fits/encoding/x-gzip/f.gz works
 # Hostile replies, sent as fast as the client reads them, until it goes away:
 #   /endless/...         200 text/plain, lines of text without end
 #   /gzipbomb/N          N gzip members of 16 MiB of zero bytes each (about
@@ -61,6 +64,10 @@ proc htmlPage {code} {
 }
 
 proc contentType {path} {
+    global typeOverride
+    if {[info exists typeOverride]} {
+        return [expr {$typeOverride eq "none/none" ? "" : $typeOverride}]
+    }
     switch -- [string tolower [file extension $path]] {
         .html - .htm { return text/html }
         .fits - .fit { return image/x-fits }
@@ -229,6 +236,15 @@ proc handle {sock method target headers} {
         redirect {
             reply $sock 302 [list Location /[join [lrange $parts 1 end] /] \
                 Content-Type text/html] [htmlPage 302]
+        }
+        type {
+            global typeOverride
+            set typeOverride [lindex $parts 1]/[lindex $parts 2]
+            try {
+                handle $sock $method /[join [lrange $parts 3 end] /] $headers
+            } finally {
+                unset typeOverride
+            }
         }
         default { serveFile $sock $path }
     }
