@@ -15,6 +15,7 @@
 class AstroCatalog;
 class CatalogInfoEntry;
 class QueryResult;
+class TclList;
 
 class TclAstroCat : public TclCommand {
 public:
@@ -37,6 +38,17 @@ public:
     // result's own equinox. Returns the Tcl status.
     virtual int getQueryResult(int numCols, char** colNames, const char* rows,
                                const char* equinox, QueryResult& result);
+    // Writes rows (as for getQueryResult, bound to the open catalog's entry
+    // when one is open) to file: inserted by the open catalog's id column
+    // (column 0 without a catalog) when insert is non-zero, else the file
+    // is replaced by them. Returns the Tcl status; the file is left as it
+    // was when the rows are refused.
+    virtual int saveQueryResult(const char* file, int numCols, char** colNames, const char* rows,
+                                int insert, const char* equinox);
+    // Removes the lines of the table file whose column 0 matches that of
+    // one of rows (read as for saveQueryResult). Returns the Tcl status.
+    virtual int removeQueryResult(const char* file, int numCols, char** colNames,
+                                  const char* rows, const char* equinox);
 
     // Conversions between configuration values and Tcl lists; each returns
     // the Tcl status. The append forms add to the interpreter result:
@@ -55,13 +67,17 @@ public:
 
     // Subcommands: each takes the words after the subcommand word and
     // returns the Tcl status.
+    virtual int authorizeCmd(int argc, const char* argv[]);
     virtual int checkCmd(int argc, const char* argv[]);
+    virtual int checkrowCmd(int argc, const char* argv[]);
     virtual int closeCmd(int argc, const char* argv[]);
     virtual int copyrightCmd(int argc, const char* argv[]);
     virtual int helpCmd(int argc, const char* argv[]);
     virtual int dec_colCmd(int argc, const char* argv[]);
     virtual int entryCmd(int argc, const char* argv[]);
     virtual int feedbackCmd(int argc, const char* argv[]);
+    virtual int getcolCmd(int argc, const char* argv[]);
+    virtual int getidposCmd(int argc, const char* argv[]);
     virtual int hascolCmd(int argc, const char* argv[]);
     virtual int headingsCmd(int argc, const char* argv[]);
     virtual int id_colCmd(int argc, const char* argv[]);
@@ -73,11 +89,14 @@ public:
     virtual int longnameCmd(int argc, const char* argv[]);
     virtual int moreCmd(int argc, const char* argv[]);
     virtual int openCmd(int argc, const char* argv[]);
+    virtual int plotCmd(int argc, const char* argv[]);
     virtual int queryCmd(int argc, const char* argv[]);
     virtual int queryposCmd(int argc, const char* argv[]);
     virtual int ra_colCmd(int argc, const char* argv[]);
     virtual int reloadCmd(int argc, const char* argv[]);
+    virtual int removeCmd(int argc, const char* argv[]);
     virtual int rootCmd(int argc, const char* argv[]);
+    virtual int saveCmd(int argc, const char* argv[]);
     virtual int searchcolsCmd(int argc, const char* argv[]);
     virtual int servtypeCmd(int argc, const char* argv[]);
     virtual int shortnameCmd(int argc, const char* argv[]);
@@ -140,6 +159,19 @@ protected:
     void setFeedback(FILE* stream, Tcl_Channel chan);
     // Called when the feedback channel closes: progress output stops.
     static void feedbackChannelClosed(ClientData clientData);
+    // The key column of rows inserted into a file: the open catalog's id
+    // column, or 0 without a catalog.
+    int insertKeyColumn() const;
+    // The column names of rows given to "save" and "remove": the Tcl list
+    // argv[index] split into words when argc > index, else the open
+    // catalog's columns ("no catalog is currently open" without one).
+    // Returns the Tcl status.
+    int rowHeadings(int argc, const char* argv[], int index, TclList& words, int& numCols,
+                    char**& colNames);
+    // Binds result to the open catalog's entry (when one is open) and fills
+    // it with getQueryResult. Returns the Tcl status.
+    int fillGivenRows(QueryResult& result, int numCols, char** colNames, const char* rows,
+                      const char* equinox);
 
     AstroCatalog* cat_ = nullptr;
     WorldOrImageCoords pos1_;

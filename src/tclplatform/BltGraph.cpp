@@ -28,12 +28,34 @@ int setVector(Tcl_Interp* interp, const char* name, Tcl_Obj* list) {
     return evalWords(interp, {word(name), word("set"), list});
 }
 
+// Returns TCL_OK when graph is a BLT graph with the element, else TCL_ERROR
+// with a message naming the graph or the element.
+int checkElement(Tcl_Interp* interp, const char* graph, const char* element) {
+    Tcl_CmdInfo info;
+    if (!Tcl_GetCommandInfo(interp, graph, &info)) {
+        Tcl_SetObjResult(interp, Tcl_ObjPrintf("no such graph: %s", graph));
+        return TCL_ERROR;
+    }
+    int exists = 0;
+    if (evalWords(interp, {word(graph), word("element"), word("exists"), word(element)}) != TCL_OK ||
+        Tcl_GetBooleanFromObj(nullptr, Tcl_GetObjResult(interp), &exists) != TCL_OK) {
+        Tcl_SetObjResult(interp, Tcl_ObjPrintf("not a BLT graph: %s", graph));
+        return TCL_ERROR;
+    }
+    if (!exists) {
+        Tcl_SetObjResult(interp, Tcl_ObjPrintf("no element \"%s\" in graph: %s", element, graph));
+        return TCL_ERROR;
+    }
+    return TCL_OK;
+}
+
 }  // namespace
 
 int Blt_GraphElement(Tcl_Interp* interp, const char* graph, const char* element,
                      int numValues, const double* values, const char* xVector,
                      const char* yVector) {
     if (Tcl_PkgRequire(interp, "BLT", nullptr, 0) == nullptr) return 1;
+    if (checkElement(interp, graph, element) != TCL_OK) return 1;
     Tcl_Obj* xs = Tcl_NewListObj(0, nullptr);
     Tcl_Obj* ys = Tcl_NewListObj(0, nullptr);
     Tcl_IncrRefCount(xs);

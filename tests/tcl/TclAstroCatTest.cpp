@@ -22,11 +22,12 @@ namespace {
 
 // The subcommands that scripts use, in no particular order.
 const char* const vocabulary[] = {
-    "check",    "close",    "copyright", "dec_col",   "entry",     "feedback", "hascol",
-    "headings", "help",     "id_col",    "info",      "is_tcs",    "ispix",    "iswcs",
-    "load",     "longname", "more",      "open",      "query",     "querypos", "ra_col",
-    "reload",   "root",     "searchcols", "servtype", "shortname", "showcols", "sortcols",
-    "sortorder", "symbol",  "url",       "x_col",     "y_col",
+    "authorize", "check",    "checkrow", "close",      "copyright", "dec_col",  "entry",
+    "feedback",  "getcol",   "getidpos", "hascol",     "headings",  "help",     "id_col",
+    "info",      "is_tcs",   "ispix",    "iswcs",      "load",      "longname", "more",
+    "open",      "plot",     "query",    "querypos",   "ra_col",    "reload",   "remove",
+    "root",      "save",     "searchcols", "servtype", "shortname", "showcols", "sortcols",
+    "sortorder", "symbol",   "url",      "x_col",      "y_col",
 };
 
 TEST(SubcommandTable, SortedByStrcmp) {
@@ -49,7 +50,8 @@ TEST(SubcommandTable, EachRowHasAMemberOfItsOwn) {
 }
 
 // The argument words of a usage text, counted: plain words are required,
-// ?...? groups optional; a group holding "..." may repeat.
+// words inside ?...? groups (which may nest) optional; a group holding
+// "..." may repeat.
 struct ArgWords {
     int required = 0;
     int optional = 0;
@@ -61,22 +63,27 @@ ArgWords countArgWords(const char* args) {
     ArgWords words;
     std::istringstream in(args);
     std::string token;
+    int depth = 0;
     while (in >> token) {
         if (words.repeats) words.ordered = false;
-        if (token[0] != '?') {
+        size_t begin = token.find_first_not_of('?');
+        if (begin == std::string::npos) begin = token.size();
+        depth += int(begin);
+        size_t end = token.find_last_not_of('?');
+        end = end == std::string::npos || end < begin ? begin : end + 1;
+        std::string word = token.substr(begin, end - begin);
+        if (word.rfind("...", 0) == 0) {
+            words.repeats = true;
+        } else if (!word.empty() && depth > 0) {
+            words.optional++;
+        } else if (!word.empty()) {
             if (words.optional > 0) words.ordered = false;
             words.required++;
-            continue;
         }
-        words.optional++;
-        while (token.back() != '?' || token.size() == 1) {
-            if (!(in >> token)) {  // an unclosed group
-                words.ordered = false;
-                return words;
-            }
-            if (token.rfind("...", 0) == 0) words.repeats = true;
-        }
+        depth -= int(token.size() - end);
+        if (depth < 0) words.ordered = false;
     }
+    if (depth != 0) words.ordered = false;  // an unclosed group
     return words;
 }
 
