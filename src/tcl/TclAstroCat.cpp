@@ -24,6 +24,8 @@ const TclAstroCat::SubCmd TclAstroCat::subcmds_[] = {
     {"feedback", &TclAstroCat::feedbackCmd, 1, 1, "channelId"},
     {"getcol", &TclAstroCat::getcolCmd, 2, 2, "columnName row"},
     {"getidpos", &TclAstroCat::getidposCmd, 1, 1, "row"},
+    {"getimage", &TclAstroCat::getimageCmd, 0, 99, "?option value ...?"},
+    {"getpreview", &TclAstroCat::getpreviewCmd, 2, 4, "-url url ?-tmpfile fileName?"},
     {"hascol", &TclAstroCat::hascolCmd, 1, 1, "columnName"},
     {"headings", &TclAstroCat::headingsCmd, 0, 0, ""},
     {"help", &TclAstroCat::helpCmd, 0, 0, ""},

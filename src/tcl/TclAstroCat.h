@@ -78,6 +78,8 @@ public:
     virtual int feedbackCmd(int argc, const char* argv[]);
     virtual int getcolCmd(int argc, const char* argv[]);
     virtual int getidposCmd(int argc, const char* argv[]);
+    virtual int getimageCmd(int argc, const char* argv[]);
+    virtual int getpreviewCmd(int argc, const char* argv[]);
     virtual int hascolCmd(int argc, const char* argv[]);
     virtual int headingsCmd(int argc, const char* argv[]);
     virtual int id_colCmd(int argc, const char* argv[]);

@@ -22,12 +22,13 @@ namespace {
 
 // The subcommands that scripts use, in no particular order.
 const char* const vocabulary[] = {
-    "authorize", "check",    "checkrow", "close",      "copyright", "dec_col",  "entry",
-    "feedback",  "getcol",   "getidpos", "hascol",     "headings",  "help",     "id_col",
-    "info",      "is_tcs",   "ispix",    "iswcs",      "load",      "longname", "more",
-    "open",      "plot",     "query",    "querypos",   "ra_col",    "reload",   "remove",
-    "root",      "save",     "searchcols", "servtype", "shortname", "showcols", "sortcols",
-    "sortorder", "symbol",   "url",      "x_col",      "y_col",
+    "authorize",  "check",      "checkrow",   "close",      "copyright",  "dec_col",
+    "entry",      "feedback",   "getcol",     "getidpos",   "getimage",   "getpreview",
+    "hascol",     "headings",   "help",       "id_col",     "info",       "is_tcs",
+    "ispix",      "iswcs",      "load",       "longname",   "more",       "open",
+    "plot",       "query",      "querypos",   "ra_col",     "reload",     "remove",
+    "root",       "save",       "searchcols", "servtype",   "shortname",  "showcols",
+    "sortcols",   "sortorder",  "symbol",     "url",        "x_col",      "y_col",
 };
 
 TEST(SubcommandTable, SortedByStrcmp) {
