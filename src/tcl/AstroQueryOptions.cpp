@@ -18,6 +18,7 @@
 #include "platform/ErrorRecord.h"
 #include "platform/Text.h"
 #include "platform/WorldCoords.h"
+#include "tclplatform/TclNumber.h"
 #include "tcl/TclList.h"
 
 namespace {
@@ -82,9 +83,6 @@ private:
     // Splits value into list; an empty list is refused with a message naming
     // the option. 0, or 1 after reporting.
     int splitValues(const char* option, const char* value, TclList& list);
-    // Reads text as a number with Tcl_GetDouble; on failure reports message
-    // followed by Tcl's reason. 0 or 1.
-    int readTclDouble(const char* text, const char* message, double& value);
     // Reads one or two numbers (the list of option) into first and second
     // (0 when only one is given), and how many were given into count; the
     // second is read first. 0 or 1.
@@ -95,9 +93,6 @@ private:
     // with no negative one, is a faint limit; two values are a range. 0, or
     // 1 after the setter refused.
     int applyMag(AstroQuery& query) const;
-    // Reports message followed by the interpreter's result (Tcl's reason),
-    // clearing the result so that the report becomes the command's error.
-    int errorWithTclReason(const char* message);
     // A world or image position from two texts, as the catalog has them.
     WorldOrImageCoords makePos(const char* a, const char* b) const;
     // Reports when a bounds list does not match the search columns.
@@ -239,7 +234,7 @@ int QueryOptions::nrowsOption(const char*, const char* value) {
     Tcl_WideInt n = 0;
     int status = Tcl_GetWideIntFromObj(interp_, text, &n);
     Tcl_DecrRefCount(text);
-    if (status != TCL_OK) return errorWithTclReason("bad value for max number of rows: ");
+    if (status != TCL_OK) return errorWithTclReason(interp_, "bad value for max number of rows: ");
     if (n < INT_MIN || n > INT_MAX)
         return fmt_error("max number of rows out of range: %s (0 to %d)", value, INT_MAX);
     maxRows_ = static_cast<int>(n);
@@ -247,11 +242,11 @@ int QueryOptions::nrowsOption(const char*, const char* value) {
 }
 
 int QueryOptions::widthOption(const char*, const char* value) {
-    return readTclDouble(value, "bad -width value: ", width_);
+    return readTclDouble(interp_, value, "bad -width value: ", width_);
 }
 
 int QueryOptions::heightOption(const char*, const char* value) {
-    return readTclDouble(value, "bad -height value: ", height_);
+    return readTclDouble(interp_, value, "bad -height value: ", height_);
 }
 
 WorldOrImageCoords QueryOptions::makePos(const char* a, const char* b) const {
@@ -329,17 +324,6 @@ int QueryOptions::splitValues(const char* option, const char* value, TclList& li
     return 0;
 }
 
-int QueryOptions::errorWithTclReason(const char* message) {
-    std::string reason = Tcl_GetStringResult(interp_);
-    Tcl_ResetResult(interp_);
-    return error(message, reason.c_str());
-}
-
-int QueryOptions::readTclDouble(const char* text, const char* message, double& value) {
-    if (Tcl_GetDouble(interp_, text, &value) != TCL_OK) return errorWithTclReason(message);
-    return 0;
-}
-
 int QueryOptions::readRange(const char* option, const char* value, const char* countMessage,
                             const char* minMessage, const char* maxMessage, double& first,
                             double& second, int& count) {
@@ -347,8 +331,8 @@ int QueryOptions::readRange(const char* option, const char* value, const char* c
     if (splitValues(option, value, items) != 0) return 1;
     if (items.size() > 2) return error(countMessage);
     double upper = 0.0;
-    if (items.size() == 2 && readTclDouble(items[1], maxMessage, upper) != 0) return 1;
-    if (readTclDouble(items[0], minMessage, first) != 0) return 1;
+    if (items.size() == 2 && readTclDouble(interp_, items[1], maxMessage, upper) != 0) return 1;
+    if (readTclDouble(interp_, items[0], minMessage, first) != 0) return 1;
     second = upper;
     count = items.size();
     return 0;

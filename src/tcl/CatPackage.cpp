@@ -8,6 +8,7 @@
 #include "tclplatform/Tovrel.h"
 #include "tcl/CatBitmaps.h"
 #include "tcl/TclAstroCat.h"
+#include "tcl/TclAstroImage.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ extern "C" int Cat_Init(Tcl_Interp* interp) {
     if (Halvex_Init(interp) == TCL_ERROR) return TCL_ERROR;
     if (Tcl_PkgProvide(interp, "Cat", CAT_VERSION) != TCL_OK) return TCL_ERROR;
     defineCatBitmaps(interp);
+    if (TclAstroImage_Init(interp) == TCL_ERROR) return TCL_ERROR;
     if (TclWorldCoords_Init(interp) == TCL_ERROR) return TCL_ERROR;
     Tcl_CreateCommand(interp, "astrocat", TclAstroCat::astroCatCmd, nullptr, nullptr);
     Tcl_SetVar(interp, "cat_version", CAT_VERSION, TCL_GLOBAL_ONLY);

@@ -60,12 +60,14 @@ const TclAstroCat::SubCmd TclAstroCat::subcmds_[] = {
 const int TclAstroCat::numSubcmds_ = sizeof(subcmds_) / sizeof(subcmds_[0]);
 
 TclAstroCat::TclAstroCat(Tcl_Interp* interp, const char* cmdName, const char* instanceName)
-    : TclCommand(interp, cmdName, instanceName) {
+    : TclCommand(interp, cmdName, instanceName), feedbackChannel_([this](FILE* stream) {
+          feedback_ = stream;
+          if (cat_) cat_->feedback(stream);
+      }) {
     strcpy(equinox_, "2000");
 }
 
 TclAstroCat::~TclAstroCat() {
-    if (feedbackChannel_) Tcl_DeleteCloseHandler(feedbackChannel_, feedbackChannelClosed, this);
     delete cat_;
     delete result_;
 }

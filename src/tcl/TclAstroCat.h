@@ -9,6 +9,7 @@
 #include <tcl.h>
 
 #include "catalogs/WorldOrImageCoords.h"
+#include "tclplatform/FeedbackChannel.h"
 #include "tclplatform/TclCommand.h"
 #include "tcl/AstroQueryOptions.h"
 
@@ -156,11 +157,6 @@ protected:
     // Sets the result to the first n rows of result_ (world positions in
     // the equinox of the last query).
     int setRowsResult(int n);
-    // Makes stream (of the Tcl channel chan; both null for none) the
-    // progress stream of this instance and of its open catalog.
-    void setFeedback(FILE* stream, Tcl_Channel chan);
-    // Called when the feedback channel closes: progress output stops.
-    static void feedbackChannelClosed(ClientData clientData);
     // The key column of rows inserted into a file: the open catalog's id
     // column, or 0 without a catalog.
     int insertKeyColumn() const;
@@ -183,7 +179,7 @@ protected:
     QueryResult* result_ = nullptr;
 
 private:
-    // The channel feedback_ writes to, watched so that the stream is
-    // dropped when the channel closes.
-    Tcl_Channel feedbackChannel_ = nullptr;
+    // Where feedback_ comes from; it sets feedback_ and the open catalog's
+    // stream whenever the stream changes (also when the channel closes).
+    FeedbackChannel feedbackChannel_;
 };

@@ -46,40 +46,7 @@ int TclAstroCat::ispixCmd(int, const char*[]) {
  *   dropped when the channel closes.
  */
 int TclAstroCat::feedbackCmd(int, const char* argv[]) {
-    if (!*argv[0]) {
-        setFeedback(nullptr, nullptr);
-        return TCL_OK;
-    }
-    ClientData handle = nullptr;
-    if (Tcl_GetOpenFile(interp_, argv[0], 1, 1, &handle) != TCL_OK) return TCL_ERROR;
-    setFeedback(static_cast<FILE*>(handle), Tcl_GetChannel(interp_, argv[0], nullptr));
-    return TCL_OK;
-}
-
-/*
- * setFeedback --
- *   Makes stream the progress stream of the instance and of the open
- *   catalog, and watches chan (the channel the stream writes to) instead
- *   of the channel watched so far.
- */
-void TclAstroCat::setFeedback(FILE* stream, Tcl_Channel chan) {
-    if (feedbackChannel_) Tcl_DeleteCloseHandler(feedbackChannel_, feedbackChannelClosed, this);
-    feedbackChannel_ = chan;
-    if (chan) Tcl_CreateCloseHandler(chan, feedbackChannelClosed, this);
-    feedback_ = stream;
-    if (cat_) cat_->feedback(stream);
-}
-
-/*
- * feedbackChannelClosed --
- *   The feedback channel is closing: its stream must not be written to
- *   any more (its file descriptor may soon belong to another file).
- */
-void TclAstroCat::feedbackChannelClosed(ClientData clientData) {
-    TclAstroCat* self = static_cast<TclAstroCat*>(clientData);
-    self->feedbackChannel_ = nullptr;
-    self->feedback_ = nullptr;
-    if (self->cat_) self->cat_->feedback(nullptr);
+    return feedbackChannel_.set(interp_, argv[0]);
 }
 
 /*

@@ -5,9 +5,9 @@
 
 #include "catalogs/AstroCatalog.h"
 #include "catalogs/AstroQuery.h"
-#include "platform/HTTP.h"
 #include "tcl/AstroQueryOptions.h"
 #include "tcl/TclAstroCat.h"
+#include "tclplatform/TclAuthorize.h"
 
 /*
  * getimageCmd --
@@ -52,24 +52,11 @@ int TclAstroCat::getpreviewCmd(int argc, const char* argv[]) {
 
 /*
  * authorizeCmd --
- *   "authorize": the list {needsPassword realm host} of the open catalog's
- *   last reply: 1 and the realm when the server asked for a user name and
- *   password, else 0 and an empty realm; the server's host name.
- *   "authorize user password ?realm server?": keeps the credentials for
- *   later requests (for any realm and server when those are not given).
+ *   "authorize ?user password ?realm server??": shows what the open
+ *   catalog's last reply asked for, or keeps credentials (see tclAuthorize).
  */
 int TclAstroCat::authorizeCmd(int argc, const char* argv[]) {
     if (!cat_) return error("no catalog is open");
-    if (argc == 0) {
-        const HTTP& http = cat_->http();
-        const char* realm = http.www_auth_realm();
-        append_element(realm ? "1" : "0");
-        append_element(realm ? realm : "");
-        return append_element(http.hostname());
-    }
-    if (argc != 2 && argc != 4)
-        return error("expected: astrocat authorize ?username passwd realm server?");
-    HTTP::authorize(argv[0], argv[1], argc == 4 ? argv[2] : nullptr,
-                    argc == 4 ? argv[3] : nullptr);
-    return TCL_OK;
+    return tclAuthorize(interp_, cat_->http(), argc, argv,
+                        "astrocat authorize ?username passwd realm server?");
 }

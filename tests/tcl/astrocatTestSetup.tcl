@@ -14,26 +14,12 @@ set astrocatCfg [::tcltest::makeDirectory astrocat_cfg_[pid]]
 # returns the copy's path.
 proc astrocatConfig {name {as ""}} {
     if {$as eq ""} { set as $name }
-    set f [open [testData tcl $name]]
-    set text [string map [list @DATA@ $::env(CAT_TEST_DATA) @CFG@ $::astrocatCfg \
-        @PORT@ $::astrocatPort] [read $f]]
-    close $f
-    return [::tcltest::makeFile $text $as $::astrocatCfg]
+    return [fixtureCopy $name $::astrocatCfg $as \
+        [list @CFG@ $::astrocatCfg @PORT@ $::astrocatPort]]
 }
 
 foreach name {astrocat_sub.cfg astrocat_deeper.cfg} { astrocatConfig $name }
 set env(CATLIB_CONFIG) file:[astrocatConfig astrocat_root.cfg]
-
-# Runs cmd with the words of each case appended; returns one line per case:
-# the case, " -> ", the return code and the result.
-proc outcomes {cmd cases} {
-    set lines {}
-    foreach case $cases {
-        set code [catch {uplevel 1 $cmd $case} r]
-        lappend lines "$case -> $code $r"
-    }
-    return [join $lines \n]
-}
 
 # The path of a test data file, as the test configuration names it.
 proc dataPath {args} { return [file join $::env(CAT_TEST_DATA) {*}$args] }
@@ -44,14 +30,4 @@ proc dataPath {args} { return [file join $::env(CAT_TEST_DATA) {*}$args] }
 proc listedFixtures {names} {
     if {[string match /tmp/* [dataPath]]} { return {} }
     return $names
-}
-
-# Runs script in a new tclsh with the package path and the given environment
-# settings; returns what it printed (stdout and stderr).
-proc runChild {script {settings {}}} {
-    set cmd [list env -u CATLIB_CONFIG -u NEVALO_CONFIG TCLLIBPATH=$::env(TCLLIBPATH)]
-    foreach {k v} $settings { lappend cmd $k=$v }
-    lappend cmd [info nameofexecutable] << $script
-    if {[catch {exec {*}$cmd 2>@1} out]} { return "FAILED: $out" }
-    return $out
 }
