@@ -18,7 +18,8 @@
 int TclAstroCat::getimageCmd(int argc, const char* argv[]) {
     if (!cat_) return error("no catalog is currently open");
     AstroQuery q;
-    if (genAstroQuery(interp_, argc, argv, q, pos1_, pos2_, equinox_, feedback_, cat_->entry()) != 0)
+    if (genAstroQuery(interp_, argc, argv, q, pos1_, pos2_, equinox_, feedback_,
+                      cat_->entry()) != 0)
         return TCL_ERROR;
     if (cat_->getImage(q) != 0) return TCL_ERROR;
     return set_result(cat_->tmpfile());

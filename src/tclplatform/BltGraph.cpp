@@ -37,7 +37,8 @@ int checkElement(Tcl_Interp* interp, const char* graph, const char* element) {
         return TCL_ERROR;
     }
     int exists = 0;
-    if (evalWords(interp, {word(graph), word("element"), word("exists"), word(element)}) != TCL_OK ||
+    int status = evalWords(interp, {word(graph), word("element"), word("exists"), word(element)});
+    if (status != TCL_OK ||
         Tcl_GetBooleanFromObj(nullptr, Tcl_GetObjResult(interp), &exists) != TCL_OK) {
         Tcl_SetObjResult(interp, Tcl_ObjPrintf("not a BLT graph: %s", graph));
         return TCL_ERROR;
