@@ -70,6 +70,7 @@ using CodeWriter = void (*)(const AstroQuery& q, UrlExpansion& e);
 struct TemplateCode {
     const char* text;  // what follows the '%'
     CodeWriter write;
+    bool ofImageServers;  // one of the image server codes too
 };
 
 void writePercent(const AstroQuery&, UrlExpansion& e) { e.url += '%'; }
@@ -160,28 +161,30 @@ void writeMimeType(const AstroQuery&, UrlExpansion& e) { e.url += "application/x
 // The codes in matching order: the first whose text begins the rest of the
 // template wins.
 const TemplateCode TEMPLATE_CODES[] = {
-    {"%", writePercent},
-    {"id", writeId},
-    {"ra", writeRa},                   {"dec", writeDec},
-    {"x", writeX},                     {"y", writeY},
-    {"r1", writeOfPair<radii, false>}, {"r2", writeOfPair<radii, true>},
-    {"m1", writeOfPair<mags, false>},  {"m2", writeOfPair<mags, true>},
-    {"n", writeN},
-    {"w", writeOfPair<box, false>},    {"h", writeOfPair<box, true>},
-    {"cols", writeCols},
-    {"sortorder", writeSortOrder},     {"sort", writeSort},
-    {"cond", writeCond},
-    {"mime-type", writeMimeType},
+    {"%", writePercent, false},
+    {"id", writeId, false},
+    {"ra", writeRa, true},                    {"dec", writeDec, true},
+    {"x", writeX, true},                      {"y", writeY, true},
+    {"r1", writeOfPair<radii, false>, false}, {"r2", writeOfPair<radii, true>, false},
+    {"m1", writeOfPair<mags, false>, false},  {"m2", writeOfPair<mags, true>, false},
+    {"n", writeN, false},
+    {"w", writeOfPair<box, false>, true},     {"h", writeOfPair<box, true>, true},
+    {"cols", writeCols, false},
+    {"sortorder", writeSortOrder, false},     {"sort", writeSort, false},
+    {"cond", writeCond, false},
+    {"mime-type", writeMimeType, true},
 };
 
 /*
  * matchCode --
- *   Returns the template code that text (what follows a '%') begins with,
- *   or null when none does.
+ *   Returns the template code of the language that text (what follows a
+ *   '%') begins with, or null when none does.
  */
-const TemplateCode* matchCode(const char* text) {
+const TemplateCode* matchCode(const char* text, TemplateLanguage language) {
     for (const TemplateCode& code : TEMPLATE_CODES)
-        if (std::strncmp(text, code.text, std::strlen(code.text)) == 0) return &code;
+        if ((language == TemplateLanguage::Catalog || code.ofImageServers) &&
+            std::strncmp(text, code.text, std::strlen(code.text)) == 0)
+            return &code;
     return nullptr;
 }
 
@@ -192,7 +195,8 @@ const TemplateCode* matchCode(const char* text) {
  *   Copies urlTemplate into the URL, replacing the codes; a '%' that begins
  *   no code is dropped. Notes which kinds of codes were used.
  */
-UrlExpansion expandUrlTemplate(const char* urlTemplate, const AstroQuery& q) {
+UrlExpansion expandUrlTemplate(const char* urlTemplate, const AstroQuery& q,
+                               TemplateLanguage language) {
     UrlExpansion e;
     const char* p = urlTemplate ? urlTemplate : "";
     while (*p) {
@@ -201,7 +205,7 @@ UrlExpansion expandUrlTemplate(const char* urlTemplate, const AstroQuery& q) {
             continue;
         }
         p++;
-        if (const TemplateCode* code = matchCode(p)) {
+        if (const TemplateCode* code = matchCode(p, language)) {
             code->write(q, e);
             p += std::strlen(code->text);
         }

@@ -7,7 +7,9 @@
 //   %n  row limit + 1       %w %h  box size           %cols  wanted columns
 //   %sortorder  increasing/decreasing                 %sort  sort columns
 //   %cond  col=min[,max]&...                          %mime-type
-// Any other character after '%' is copied without the '%'. The texts that a
+// Any other character after '%' is copied without the '%'. Image servers
+// (AstroImage) know only %ra %dec %x %y %w %h %mime-type, by the same rule:
+// there a '%' before any other text, even a second '%', is dropped. The texts that a
 // query supplies (the id, column names, condition bounds) are percent-encoded;
 // positions and numbers are written as they are, numbers in general notation
 // with six significant digits.
@@ -25,8 +27,12 @@ struct UrlExpansion {
     bool usedImage = false;  // %x or %y
 };
 
+// The codes a template may use: those of catalogs, or of image servers.
+enum class TemplateLanguage { Catalog, Image };
+
 // Returns urlTemplate (null reads as "") expanded for q. Changes nothing.
-UrlExpansion expandUrlTemplate(const char* urlTemplate, const AstroQuery& q);
+UrlExpansion expandUrlTemplate(const char* urlTemplate, const AstroQuery& q,
+                               TemplateLanguage language = TemplateLanguage::Catalog);
 
 // Returns the kind of search of q that the expanded template cannot express
 // ("id", "World Coordinates" or "image coordinates"), or null when it can

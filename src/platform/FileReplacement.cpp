@@ -8,10 +8,10 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
-#include <streambuf>
 #include <thread>
 #include <vector>
 
+#include "platform/DescriptorStream.h"
 #include "platform/ErrorRecord.h"
 #include "platform/InputFile.h"
 #include "platform/StringArray.h"
@@ -59,18 +59,6 @@ int createBeside(const std::string& path, std::string& name) {
     return fd;
 }
 
-// Writes all n bytes to fd; returns false with errno set on failure.
-bool writeAll(int fd, const char* p, size_t n) {
-    while (n > 0) {
-        ssize_t k = ::write(fd, p, n);
-        if (k < 0 && errno == EINTR) continue;
-        if (k < 0) return false;
-        p += k;
-        n -= size_t(k);
-    }
-    return true;
-}
-
 // Gives the new file fd the owner and group of old, as far as this user
 // may: only root gives away files; others may give one of their groups.
 // Where neither is allowed the file keeps this user's owner and group.
@@ -87,54 +75,6 @@ mode_t newFileMode() {
 }
 
 }  // namespace
-
-// The buffered writes to the companion; keeps the reason of the first
-// failed write.
-class FileReplacement::Buffer : public std::streambuf {
-public:
-    explicit Buffer(int fd) : fd_(fd), data_(BUFFER_SIZE) { setp(data_.data(), data_.data() + data_.size()); }
-
-    // 0 when every byte so far reached the file, else the errno of the
-    // failure.
-    int failure() const { return errno_; }
-
-protected:
-    int overflow(int c) override {
-        if (sync() != 0) return traits_type::eof();
-        if (c != traits_type::eof()) {
-            *pptr() = char(c);
-            pbump(1);
-        }
-        return traits_type::not_eof(c);
-    }
-
-    std::streamsize xsputn(const char* s, std::streamsize n) override {
-        if (n >= std::streamsize(data_.size())) {
-            if (sync() != 0) return 0;
-            if (!writeAll(fd_, s, size_t(n))) return fault();
-            return n;
-        }
-        return std::streambuf::xsputn(s, n);
-    }
-
-    int sync() override {
-        if (errno_) return -1;
-        size_t n = size_t(pptr() - pbase());
-        setp(data_.data(), data_.data() + data_.size());
-        if (!writeAll(fd_, data_.data(), n)) return fault();
-        return 0;
-    }
-
-private:
-    int fault() {
-        errno_ = errno ? errno : EIO;
-        return -1;
-    }
-
-    int fd_;
-    std::vector<char> data_;
-    int errno_ = 0;
-};
 
 FileReplacement::FileReplacement() = default;
 
@@ -155,7 +95,7 @@ int FileReplacement::begin(const char* file) {
     if (file_.empty()) errno = ENOENT;
     if (file_.empty() || !resolveLinks(file_, target_)) return sys_error("can't open file: ", file_.c_str());
     if (lock_.acquire(target_.c_str(), file_.c_str()) || createCompanion()) return 1;
-    buffer_.reset(new Buffer(out_.get()));
+    buffer_.reset(new DescriptorBuffer(out_.get()));
     stream_.reset(new std::ostream(buffer_.get()));
     return 0;
 }

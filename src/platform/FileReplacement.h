@@ -27,6 +27,7 @@
 #include <ostream>
 #include <string>
 
+#include "platform/DescriptorStream.h"
 #include "platform/FileDescriptor.h"
 
 // An advisory lock (flock) on an existing regular file, held until the
@@ -85,8 +86,6 @@ public:
     int commit(const char* backupSuffix = nullptr);
 
 private:
-    class Buffer;
-
     // Whether the file existed when begin locked it.
     bool replacesExistingFile() const { return lock_.held(); }
     int createCompanion();
@@ -99,6 +98,6 @@ private:
     std::string companion_;  // empty once renamed or removed
     FileLock lock_;          // the old file, locked
     FileDescriptor out_;     // the companion
-    std::unique_ptr<Buffer> buffer_;
+    std::unique_ptr<DescriptorBuffer> buffer_;
     std::unique_ptr<std::ostream> stream_;
 };
