@@ -5,6 +5,7 @@
 #include "capi/Positions.h"
 #include "capi/astrocat.h"
 #include "catalogs/AstroCatalog.h"
+#include "catalogs/AstroQuery.h"
 #include "catalogs/QueryResult.h"
 #include "catalogs/WorldOrImageCoords.h"
 #include "platform/ErrorRecord.h"
@@ -122,6 +123,16 @@ int acCatalogSearch(AcHandle handle, int numCols, const char* const* colNames,
         return c.CatalogSearch(numCols, names(colNames), numSearchCols, names(searchCols),
                                names(minValues), names(maxValues), maxRows, filename, n, r);
     });
+}
+
+const char* acGetImage(AcHandle handle, double ra, double dec, double width, double height) {
+    AstroCatalog* catalog = checkedCatalog(handle);
+    WorldOrImageCoords pos;
+    AstroQuery q;
+    // A size the query refuses (a negative one) fails here, reported.
+    if (!catalog || worldPos(ra, dec, pos) != 0 || q.pos(pos) != 0 || q.dim(width, height) != 0)
+        return nullptr;
+    return catalog->getImage(q) == 0 ? catalog->tmpfile() : nullptr;
 }
 
 const char* acGetError(void) { return last_error(); }

@@ -181,9 +181,11 @@ static void writeConfig(void) {
             "url: http://127.0.0.1:%d/status/503/down?ra=%%ra&dec=%%dec&id=%%id&cond=%%cond\n\n"
             "serv_type: imagesvr\nlong_name: Test Images\nshort_name: images\n"
             "url: http://127.0.0.1:%d/tiny.fits?ra=%%ra&dec=%%dec&w=%%w&h=%%h\n\n"
+            "serv_type: imagesvr\nlong_name: Down Images\nshort_name: downimages\n"
+            "url: http://127.0.0.1:%d/status/503/down?ra=%%ra&dec=%%dec&w=%%w&h=%%h\n\n"
             "serv_type: directory\nlong_name: A Directory\nshort_name: dir\n"
             "url: file:%s/sub.cfg\n",
-            data, data, data, tempDir, serverPort, serverPort, serverPort, tempDir);
+            data, data, data, tempDir, serverPort, serverPort, serverPort, serverPort, tempDir);
     fclose(f);
     char url[300];
     snprintf(url, sizeof url, "file:%s", configFile);
@@ -255,6 +257,7 @@ static void testNullHandles(void) {
     CHECK_STR(acGetError(), "internal error: bad query result handle");
     otherError();
     acClose(NULL);
+    aiClose(NULL);
     CHECK(lastErrorContains("the error before"));
 }
 
@@ -695,6 +698,98 @@ static void testServerCatalog(void) {
     acClose(h);
 }
 
+/* -------------------------------------------------------------- images */
+
+static int fileExists(const char* name) {
+    struct stat st;
+    return stat(name, &st) == 0;
+}
+
+/* 1 when the file begins as a FITS image does. */
+static int isFits(const char* name) {
+    char head[7] = "";
+    FILE* f = name ? fopen(name, "r") : NULL;
+    if (!f) return 0;
+    size_t n = fread(head, 1, 6, f);
+    fclose(f);
+    return n == 6 && strcmp(head, "SIMPLE") == 0;
+}
+
+static void testImageServers(void) {
+    CHECK_BAD_HANDLE(aiGetImage(NULL, 10, 20, 2, 3), NULL, "image server");
+    CHECK(aiOpen("server") == NULL);
+    CHECK_STR(acGetError(), "'server' is of type 'catalog', and not 'imagesvr' as required here");
+    CHECK(aiOpen("no such server") == NULL);
+    CHECK(lastErrorContains("unknown catalog name: no such server"));
+
+    /* Every image server of the process writes one file. */
+    char shared[64];
+    snprintf(shared, sizeof shared, "/tmp/img%d.fits", (int)getpid());
+    AiHandle a = aiOpen("images"), b = aiOpen("images");
+    CHECK(a != NULL && b != NULL);
+    CHECK_STR(aiGetImage(a, 10, 20, 2, 3), shared);
+    CHECK(isFits(shared));
+    CHECK(logged("GET /tiny.fits?ra=00:40:00.000&dec=+20:00:00.00&w=2&h=3"));
+    CHECK_STR(aiGetImage(b, 150, -30, 1.5, 0.5), shared);
+    CHECK(logged("GET /tiny.fits?ra=10:00:00.000&dec=-30:00:00.00&w=1.5&h=0.5"));
+    CHECK_STR(aiGetImage(a, 10, 20, 2, 3), shared);
+
+    otherError();
+    CHECK(aiGetImage(a, 10, 20, 0, 3) == NULL);
+    CHECK_STR(acGetError(), "must set position, width and height for image request");
+    CHECK(aiGetImage(a, 400, 20, 2, 3) == NULL);
+    CHECK_STR(acGetError(), "invalid RA: 400");
+    AiHandle down = aiOpen("downimages");
+    CHECK(aiGetImage(down, 10, 20, 2, 3) == NULL);
+    CHECK(lastErrorContains("HTTP error 503"));
+    aiClose(down);
+    aiClose(b);
+    aiClose(a);
+    CHECK(!fileExists(shared));
+
+    /* An image server opened as a catalog: a new file for every image,
+     * the previous one removed, the last one removed by acClose. */
+    AcHandle h = acOpen("images");
+    CHECK(h != NULL);
+    const char* file = acGetImage(h, 10, 20, 2, 3);
+    CHECK(file != NULL && strncmp(file, "/tmp/cat", 8) == 0);
+    char first[256];
+    snprintf(first, sizeof first, "%s", file ? file : "");
+    CHECK(isFits(first));
+    file = acGetImage(h, 150, -30, 4, 5);
+    CHECK(file != NULL && strcmp(file, first) != 0);
+    CHECK(isFits(file));
+    CHECK(!fileExists(first));
+    CHECK(logged("GET /tiny.fits?ra=10:00:00.000&dec=-30:00:00.00&w=4&h=5"));
+    char last[256];
+    snprintf(last, sizeof last, "%s", file ? file : "");
+
+    otherError();
+    CHECK(acGetImage(h, 10, 20, -1, 3) == NULL);
+    CHECK(lastErrorContains("negative width or height"));
+    CHECK(acGetImage(h, 10, 95, 2, 3) == NULL);
+    CHECK_STR(acGetError(), "invalid Dec: 95");
+    AcResult r = UNTOUCHED_RESULT;
+    CHECK_INT(acCircularSearch(h, 0, NULL, 10, 20, 0, 5, 0, 0, 0, NULL, NULL, &r), 1);
+    CHECK(lastErrorContains("not allowed for catalogs of type imagesvr"));
+    CHECK(r == UNTOUCHED_RESULT);
+    acClose(h);
+    CHECK(!fileExists(last));
+
+    h = acOpen("downimages");
+    CHECK(acGetImage(h, 10, 20, 2, 3) == NULL);
+    CHECK(lastErrorContains("HTTP error 503"));
+    acClose(h);
+
+    /* Not an image server. */
+    h = acOpen("stars");
+    otherError();
+    CHECK(acGetImage(h, 10, 20, 2, 3) == NULL);
+    CHECK(lastErrorContains("not allowed for catalogs of type local"));
+    acClose(h);
+    CHECK_BAD_HANDLE(acGetImage(NULL, 10, 20, 2, 3), NULL, "catalog");
+}
+
 int main(void) {
     if (!mkdtemp(tempDir)) {
         perror("mkdtemp");
@@ -715,6 +810,7 @@ int main(void) {
     testCells();
     testPositions();
     testServerCatalog();
+    testImageServers();
 
     stopServer();
     remove(savedFile);

@@ -50,6 +50,7 @@ TEST(CapiHandleStatus, CatalogWithStatusFailsEveryCheckWithoutNewMessage) {
     EXPECT_EQ(acSearchClosestStar(h, 0, nullptr, 10, 20, 0, 0, &result), 1);
     EXPECT_EQ(acCatalogSearch(h, 0, nullptr, 1, cols, cols, cols, 0, nullptr, &nrows, &result),
               1);
+    EXPECT_EQ(acGetImage(h, 10, 20, 1, 1), nullptr);
     EXPECT_EQ(numCols, -7);
     EXPECT_EQ(nrows, -7);
     EXPECT_EQ(names, nullptr);
