@@ -33,7 +33,7 @@
  * Out pointers: a NULL pointer for a value or record that a function is
  * asked to deliver (acrGet* values, acrGetWC's record, the searches'
  * result) fails with "internal error: null pointer for the <what>", code 22,
- * before any work. The nrows argument of the searches and both out
+ * after the handle check and before any other work. The nrows argument of the searches and both out
  * arguments of acGetDescription may be NULL: that value is then not
  * delivered.
  *
@@ -47,8 +47,9 @@
  * kept.
  *
  * Units: positions are right ascension and declination in decimal degrees,
- * equinox J2000; radii, widths and heights in arcminutes; magnitudes plain
- * numbers. A pair of limits that are both 0 is a pair not given (no radius
+ * equinox J2000; radii in arcminutes; image widths and heights in
+ * arcminutes for acGetImage, in the image server's own unit for aiGetImage;
+ * magnitudes plain numbers. A pair of limits that are both 0 is a pair not given (no radius
  * limit, no magnitude limit); a row limit of 0 is no limit.
  *
  * Threads: none; call from one thread.
@@ -114,7 +115,8 @@ int acColIndex(AcHandle handle, const char* name);
 
 /* Delivers the number of result columns and their names (either pointer
  * may be NULL). Fails with "couldn't get catalog info" and the reason when
- * they can't be learnt, and for an image server. */
+ * they can't be learnt, and with "This operation is not allowed for
+ * catalogs of type imagesvr" for an image server. */
 int acGetDescription(AcHandle handle, int* numCols, const char* const** colNames);
 
 /* The searches. Each runs one query and, on success, stores a new result in
@@ -123,7 +125,12 @@ int acGetDescription(AcHandle handle, int* numCols, const char* const** colNames
  * a server (0 and NULL: all); a local catalog always gives all columns.
  * filename, when not NULL, is a file the result is also saved to (as a tab
  * table with the catalog's configuration in its header). nrows, when not
- * NULL, receives the number of rows found. */
+ * NULL, receives the number of rows found.
+ * A position that is none (right ascension outside 0 to 360, declination
+ * outside -90 to 90, not a number) fails before anything is searched
+ * ("invalid RA: 400"). Any other value that the query refuses (a negative
+ * radius or row limit, a count that does not fit its array) is reported in
+ * the error record, and the search runs without that part of the query. */
 
 /* The object whose identifier is id (at most one row). */
 int acGetObject(AcHandle handle, const char* id, int numCols, const char* const* colNames,
@@ -141,8 +148,9 @@ int acCircularSearch(AcHandle handle, int numCols, const char* const* colNames, 
                      double dec, double radius0, double radius1, double mag0, double mag1,
                      int maxRows, const char* filename, int* nrows, AcResult* result);
 
-/* The first object (one row) around (ra, dec) with a magnitude between mag0
- * and mag1. */
+/* One object (one row) near (ra, dec) with a magnitude between mag0 and
+ * mag1: a catalog server is asked for its closest; a local catalog, which
+ * applies no radius here, gives its first row in that magnitude range. */
 int acSearchClosestStar(AcHandle handle, int numCols, const char* const* colNames, double ra,
                         double dec, double mag0, double mag1, AcResult* result);
 
@@ -157,9 +165,10 @@ int acCatalogSearch(AcHandle handle, int numCols, const char* const* colNames,
 
 /* Fetches from an image server opened as a catalog the image of width x
  * height arcminutes around (ra, dec). Returns the name of the file that
- * holds it, uncompressed, or NULL. The file and its name belong to the
- * catalog: each fetch writes a new file and removes the previous one, and
- * acClose removes the last. */
+ * holds it, uncompressed, or NULL (also for a position that is none and a
+ * negative width or height). The file and its name belong to the catalog:
+ * each fetch writes a new file and removes the previous one, and acClose
+ * removes the last. */
 const char* acGetImage(AcHandle handle, double ra, double dec, double width, double height);
 
 /* The text of the last reported error ("" when none) and its code. The text
@@ -219,8 +228,8 @@ AiHandle aiOpen(const char* name);
 void aiClose(AiHandle handle);
 
 /* Fetches the image of width x height around (ra, dec), width and height
- * passed to the server as given. Returns the name of the file that holds it,
- * uncompressed, or NULL. Every image server of a process writes the same
+ * passed to the server as given (both must be above 0). Returns the name of
+ * the file that holds it, uncompressed, or NULL. Every image server of a process writes the same
  * file, "/tmp/img<pid>.fits", which the next fetch overwrites; the name
  * belongs to the image server and stays valid until aiClose. */
 const char* aiGetImage(AiHandle handle, double ra, double dec, double width, double height);
