@@ -12,7 +12,6 @@
 
 namespace {
 
-
 // A name array passed in, as the class operations take it: they read it
 // (the queries copy it) and never change it.
 char** names(const char* const* array) { return const_cast<char**>(array); }
