@@ -6,11 +6,8 @@
  *
  * Environment: CAT_TCLSH, CAT_TEST_SUPPORT and CAT_TEST_DATA, as ctest sets
  * them. Exits 0 when every check holds; prints each failed check. */
-#define _GNU_SOURCE
-#include <errno.h>
-#include <fcntl.h>
+#define _POSIX_C_SOURCE 200809L /* mkdtemp, setenv */
 #include <math.h>
-#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -278,6 +275,14 @@ static void testOpen(void) {
         if (!lastErrorContains(refused[k].message))
             report(__FILE__, __LINE__, "message of acOpen for ", refused[k].message);
     }
+    /* The handle of a catalog whose open failed is null: every function
+     * then fails its check. */
+    AcHandle failed = acOpen("missing");
+    CHECK_BAD_HANDLE(acNumCols(failed), 1, "catalog");
+    AcResult r = UNTOUCHED_RESULT;
+    CHECK_BAD_HANDLE(acGetObject(failed, "S01", 0, NULL, &r), 1, "catalog");
+    CHECK(r == UNTOUCHED_RESULT);
+    acClose(failed);
 }
 
 /* ------------------------------------------------------ local catalogs */
