@@ -440,6 +440,13 @@ static void testLocalSearches(void) {
     CHECK(lastErrorContains("invalid Dec"));
     CHECK(r == UNTOUCHED_RESULT);
     CHECK_INT(nrows, UNTOUCHED_COUNT);
+    /* The rows were found, but the file could not be written. */
+    CHECK_INT(acCircularSearch(h, 0, NULL, 10, 20, 0, 4, 0, 0, 0, "/nonexistent/folder/x.tab",
+                               &nrows, &r),
+              1);
+    CHECK(lastErrorContains("/nonexistent/folder/x.tab"));
+    CHECK(r == UNTOUCHED_RESULT);
+    CHECK_INT(nrows, UNTOUCHED_COUNT);
 
     /* The result is the one out pointer that must be given; nrows may be
      * null. */
