@@ -19,6 +19,14 @@ static int readNumber(const char* text, double* value) {
     return end == text || *end != '\0';
 }
 
+/* Reads the arguments ?ra dec ?radius?? into the three values; 0, or 1 when
+ * they are not that. */
+static int readArguments(int argc, char** argv, double* ra, double* dec, double* radius) {
+    if (argc == 2 || argc > 4) return 1;
+    if (argc > 2 && (readNumber(argv[1], ra) || readNumber(argv[2], dec))) return 1;
+    return argc == 4 && readNumber(argv[3], radius);
+}
+
 /* Prints the rows of result: id, ra, dec, mag (blank when the catalog gives
  * none). Returns 0, or 1 after printing why a row could not be read. */
 static int printRows(AcResult result) {
@@ -45,8 +53,7 @@ static int printRows(AcResult result) {
 
 int main(int argc, char** argv) {
     double ra = 83.82, dec = -5.39, radius = 60.0;
-    if (argc == 2 || argc > 4 || (argc > 2 && (readNumber(argv[1], &ra) || readNumber(argv[2], &dec))) ||
-        (argc == 4 && readNumber(argv[3], &radius))) {
+    if (readArguments(argc, argv, &ra, &dec, &radius)) {
         fprintf(stderr, "usage: cone_search ?ra dec ?radius?? (degrees, degrees, arcminutes)\n");
         return 2;
     }

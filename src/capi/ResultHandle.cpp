@@ -50,7 +50,9 @@ int acrColIndex(AcResult handle, const char* name) {
 int acrGetString(AcResult r, int row, int col, const char** value) {
     return readCell<char*>(r, row, col, value);
 }
-int acrGetInt(AcResult r, int row, int col, int* value) { return readCell<int>(r, row, col, value); }
+int acrGetInt(AcResult r, int row, int col, int* value) {
+    return readCell<int>(r, row, col, value);
+}
 int acrGetDouble(AcResult r, int row, int col, double* value) {
     return readCell<double>(r, row, col, value);
 }

@@ -543,7 +543,8 @@ static void testCells(void) {
         CHECK_STR(acGetError(), bad[k].message);
     }
     CHECK_INT(acrGetInt(r, 0, 0, &i), 1);
-    CHECK_STR(acGetError(), "error in tab table input: row 1, col 1, expected int, but found 'S01'");
+    CHECK_STR(acGetError(),
+              "error in tab table input: row 1, col 1, expected int, but found 'S01'");
     CHECK_INT(acrGetNDouble(r, 0, "name", &d), 1);
     CHECK_INT(acrGetNString(r, 0, "nosuch", &text), 1);
     CHECK_STR(acGetError(), "invalid result column: nosuch");
