@@ -8,7 +8,8 @@ build=${1:-$top/build}
 shift || true
 
 packages=(cmake g++ make tcl8.6-dev tk8.6-dev libcurl4-openssl-dev liberfa-dev
-          zlib1g-dev libarchive-dev libgtest-dev libbenchmark-dev xvfb xauth blt)
+          zlib1g-dev libarchive-dev libgtest-dev libbenchmark-dev xvfb xauth blt
+          pkg-config)
 
 bash "$top/scripts/install_packages.sh" "${packages[@]}"
 

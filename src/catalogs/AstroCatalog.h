@@ -91,7 +91,9 @@ public:
     int getImage(const char* url);
     // Fetches the image for q from this image server's url, backup1,
     // backup2 (the template codes of UrlTemplate.h) into tmpfile(); stops at
-    // once when the server asked for a password. 0, or 1 after reporting.
+    // once when the server asked for a password. A reply that is a table
+    // fails that template: "the reply is not a FITS image (<type>) for:
+    // <url>". 0, or 1 after reporting.
     int getImage(AstroQuery& q);
 
     // The HTTP client of the fetches: realm and host of the last reply.

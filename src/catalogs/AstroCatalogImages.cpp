@@ -1,5 +1,7 @@
 // AstroCatalog: previews that rows point to, and images of image servers
 // opened as catalogs, fetched into the catalog's temporary file.
+#include <unistd.h>
+
 #include <cstring>
 #include <memory>
 #include <string>
@@ -8,7 +10,6 @@
 #include "catalogs/ImageReply.h"
 #include "config/CatalogInfoEntry.h"
 #include "platform/ErrorRecord.h"
-#include "platform/TempFiles.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ int AstroCatalog::getPreview(const char* url, std::string& contentType) {
     }
     ReplyData data;
     if (readReplyType(ReplyUse::Preview, contentType.c_str(), http_.content_encoding(), data) != 0) {
-        removeTempFile(file);
+        unlink(file);
         return 1;
     }
     if (data.compression == Compress::NO_COMPRESS) return 0;

@@ -39,7 +39,10 @@ public:
     const char* tmpfile() const { return tmpfile_; }
     void tmpfile(const char* name);
 
-    // Fetches url into the image file and decompresses it there.
+    // Fetches url into the image file and decompresses it there. A reply of
+    // a type that is no image type is taken when its data begins with
+    // "SIMPLE", else reported as the server's error page. On failure the
+    // file is removed (unless it could not be opened).
     int getImage(const char* url);
     // Fetches the image of width x height around pos, expanding the entry's
     // url, then backup1, backup2 (codes: %ra %dec %x %y %w %h %mime-type) until
