@@ -1,0 +1,61 @@
+// SkySearch: the extension's "astrocat" command class, a TclAstroCat with
+// the subcommand "imgplot", which draws the rows of a query result on an
+// image as the catalog's "symbol" field says.
+//
+// The symbol field: entries separated by ':', each a Tcl list
+//   {columns} {shape ?colour? ?ratio? ?angle? ?label? ?condition?} {size ?units?}
+// whose expressions (condition, size, ratio, angle) and label (subst) are
+// evaluated for every row with the named columns' values as variables. They
+// are evaluated in a safe interpreter (the field comes from servers and
+// files): they can compute but run no command that reaches files,
+// processes or the network. The column variables are also set in the
+// caller's scope.
+#pragma once
+
+#include <string>
+
+#include "tcl/TclAstroCat.h"
+
+class Nevalo;
+class QueryResult;
+
+class SkySearch : public virtual TclAstroCat {
+public:
+    SkySearch(Tcl_Interp* interp, const char* cmdName, const char* instanceName);
+    ~SkySearch() override;
+
+    // The Tcl command procedure of the extension's "astrocat".
+    static int astroCatCmd(ClientData clientData, Tcl_Interp* interp, int argc,
+                           const char* argv[]);
+
+    // "imgplot" and its abbreviations run imgplotCmd; other names go to
+    // TclAstroCat::call.
+    int call(const char* name, int len, int argc, const char* argv[]) override;
+
+    // Plots every entry of result's symbol field on image; the Tcl status.
+    virtual int plot(Nevalo* image, QueryResult& result);
+    // Plots every row of result with one symbol entry.
+    virtual int plot_objects(Nevalo* image, QueryResult& result, const char* columns,
+                             const char* symbol, const char* size);
+    // Reads a symbol list into its parts (preset with their defaults).
+    virtual int parse_symbol(QueryResult& result, int argc, char** argv, std::string& shape,
+                             std::string& fg, std::string& bg, std::string& ratio,
+                             std::string& angle, std::string& label, std::string& condition);
+    // Sets the variables of the named columns to the row's cells.
+    virtual int set_column_variables(QueryResult& result, int row, int numCols, char** colNames,
+                                     const int* colIndexes);
+    // Evaluates the symbol for one row and draws it.
+    virtual int plot_row(Nevalo* image, QueryResult& result, int row, const char* id, double x,
+                         double y, const char* xy_units, int numCols, char** colNames,
+                         const int* colIndexes, const char* shape, const char* bg,
+                         const char* fg, const char* ratio, const char* angle,
+                         const char* label, const char* condition, const char* sizeExpr,
+                         const char* sizeUnits);
+    // Draws one symbol with the row's tags.
+    virtual int plot_symbol(Nevalo* image, const char* shape, const char* id, int row, double x,
+                            double y, const char* xy_units, double size, const char* sizeUnits,
+                            const char* bg, const char* fg, double ratio, double angle,
+                            const char* label);
+    // "imgplot image ?rows? ?equinox? ?headings?".
+    virtual int imgplotCmd(int argc, const char* argv[]);
+};
