@@ -22,7 +22,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
-#include <vector>
+#include <utility>
 
 #include "catalogs/AstroImage.h"
 #include "config/CatalogInfoEntry.h"
@@ -98,27 +98,36 @@ double seconds(const std::function<void()>& f) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-// The best time of runs runs of f, each after prepare (not timed).
-double best(int runs, const std::function<void()>& prepare, const std::function<void()>& f) {
-    double t = 1e300;
+// A contender: work to prepare (not timed), then the work timed.
+struct Contender {
+    std::function<void()> prepare;
+    std::function<void()> timed;
+};
+
+// The best times of a and b over runs runs, taken in turn, so that both
+// meet the same load of the machine.
+std::pair<double, double> sideBySide(int runs, const Contender& a, const Contender& b) {
+    double ta = 1e300, tb = 1e300;
     for (int i = 0; i < runs; i++) {
-        prepare();
-        t = std::min(t, seconds(f));
+        a.prepare();
+        ta = std::min(ta, seconds(a.timed));
+        b.prepare();
+        tb = std::min(tb, seconds(b.timed));
     }
-    return t;
+    return {ta, tb};
 }
 
 void compareDecompression(const char* what, const std::string& dir, const std::string& packed,
                           int kind, size_t bytes, int runs) {
     const std::string inPlace = dir + "/in_place.fits", out = dir + "/gzip_dc.fits";
-    double ours = best(
-        runs, [&] { run("cp '" + packed + "' '" + inPlace + "'"); },
-        [&] {
-            if (Compress::decompress(inPlace.c_str(), kind, 1) != 0) fail(last_error());
-        });
-    double theirs = best(
-        runs, [&] { std::remove(out.c_str()); },
-        [&] { run("gzip -dc < '" + packed + "' > '" + out + "'"); });
+    auto [ours, theirs] = sideBySide(
+        runs,
+        {[&] { run("cp '" + packed + "' '" + inPlace + "'"); },
+         [&] {
+             if (Compress::decompress(inPlace.c_str(), kind, 1) != 0) fail(last_error());
+         }},
+        {[&] { std::remove(out.c_str()); },
+         [&] { run("gzip -dc < '" + packed + "' > '" + out + "'"); }});
     run("cmp -s '" + inPlace + "' '" + out + "'");
     std::printf("%-34s %8.3f s %8.3f s %8.2f   (goal <= 1.3; %zu MB)\n", what, ours, theirs,
                 ours / theirs, bytes / MB);
@@ -172,14 +181,14 @@ void compareFetch(const std::string& httpd, const std::string& tclsh, const std:
     entry.url(url.c_str());
     AstroImage image(&entry);
     image.tmpfile(ours.c_str());
-    double t = best(
-        runs, [] {},
-        [&] {
-            if (image.getImage(url.c_str()) != 0) fail(last_error());
-        });
-    double c = best(
-        runs, [&] { std::remove(theirs.c_str()); },
-        [&] { run("curl -s -S --noproxy '*' -o '" + theirs + "' '" + url + "'"); });
+    auto [t, c] = sideBySide(
+        runs,
+        {[] {},
+         [&] {
+             if (image.getImage(url.c_str()) != 0) fail(last_error());
+         }},
+        {[&] { std::remove(theirs.c_str()); },
+         [&] { run("curl -s -S --noproxy '*' -o '" + theirs + "' '" + url + "'"); }});
     run("cmp -s '" + ours + "' '" + theirs + "'");
     double mbOurs = double(bytes) / MB / t, mbCurl = double(bytes) / MB / c;
     std::printf("%-34s %8.1f MB/s %6.1f MB/s %6.0f %%  (goal >= 80 %%; %zu MB)\n",
