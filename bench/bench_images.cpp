@@ -10,12 +10,10 @@
 //   defaults: 100 MB to decompress, 200 MB to fetch, best of 3 runs.
 #include <archive.h>
 #include <archive_entry.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -133,39 +131,29 @@ void compareDecompression(const char* what, const std::string& dir, const std::s
                 ours / theirs, bytes / MB);
 }
 
-// The test server in its own process, serving dir.
+// The test server in its own process, serving dir: it tells its port in
+// the file dir/port and ends when its input, held here, closes.
 class Server {
 public:
     Server(const std::string& httpd, const std::string& tclsh, const std::string& dir) {
-        int out[2], in[2];
-        if (pipe(out) != 0 || pipe(in) != 0) fail("pipe");
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(in[0], 0);
-            dup2(out[1], 1);
-            close(in[1]);
-            close(out[0]);
-            execl(tclsh.c_str(), tclsh.c_str(), httpd.c_str(), "-root", dir.c_str(), (char*)nullptr);
-            _exit(127);
+        const std::string portFile = dir + "/port";
+        input_ = popen(("exec '" + tclsh + "' '" + httpd + "' -root '" + dir + "' > '" + portFile + "'").c_str(), "w");
+        if (!input_) fail("the test server did not start");
+        for (int tries = 0; tries < 500 && port_ < 0; tries++) {
+            usleep(10000);
+            std::ifstream in(portFile);
+            std::string word;
+            if (!(in >> word >> port_) || word != "port") port_ = -1;
         }
-        close(in[0]);
-        close(out[1]);
-        stdin_ = in[1];
-        FILE* f = fdopen(out[0], "r");
-        if (!f || std::fscanf(f, "port %d", &port_) != 1) fail("the test server did not start");
-        std::fclose(f);
+        if (port_ < 0) fail("the test server did not tell its port");
     }
-    ~Server() {
-        close(stdin_);  // the server ends when its input does
-        waitpid(pid_, nullptr, 0);
-    }
+    ~Server() { pclose(input_); }
     std::string url(const std::string& path) const {
         return "http://127.0.0.1:" + std::to_string(port_) + path;
     }
 
 private:
-    pid_t pid_ = -1;
-    int stdin_ = -1;
+    FILE* input_ = nullptr;
     int port_ = -1;
 };
 

@@ -5,12 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <algorithm>
 #include <string>
 
 #include "CompressedFiles.h"
+#include "FileText.h"
 #include "ScratchDir.h"
 
 namespace {
@@ -45,10 +44,7 @@ std::string compressed(const std::string& data) {
     ScratchDir dir("unix_compress_test");
     std::string file = dir.file("data.Z");
     writeUnixCompress(file, data);
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    return readFile(file);
 }
 
 TEST(UnixCompressDecoder, DecodesWhateverThePiecesAre) {
