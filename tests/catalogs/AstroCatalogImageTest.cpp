@@ -29,6 +29,7 @@ struct KeptPreview {
 TEST_F(AstroCatalogImage, PreviewsOfEveryTypeAndEncodingAreKeptUncompressed) {
     const KeptPreview cases[] = {
         {"/type/image/x-fits/image.fits", "image/x-fits", "image.fits"},
+        {"/type/image/x-fits/short.bin", "image/x-fits", "short.bin"},
         {"/type/image/x-fits/encoding/x-gzip/image.fits.gz", "image/x-fits", "image.fits"},
         {"/type/image/x-fits/encoding/x-compress/image.fits.Z", "image/x-fits", "image.fits"},
         {"/type/image/x-gfits/image.fits.gz", "image/x-fits", "image.fits"},
@@ -70,6 +71,9 @@ TEST_F(AstroCatalogImage, FailedPreviewsLeaveNoFile) {
         {"/type/image/x-cfits/damaged.Z", "Unix compress decompression of ", true},
         {"/type/image/x-cfits/image.fits", "Unix compress decompression of ", true},
         {"/type/text/plain/encoding/deflate/table.tab", "unsupported Content-Encoding: deflate", false},
+        // Replies whose type claims a FITS image that they do not hold.
+        {"/type/image/x-fits/table.tab", "the reply of type image/x-fits holds no FITS image", true},
+        {"/type/image/x-gfits/table.tab.gz", "the reply of type image/x-gfits holds no FITS image", true},
     };
     auto e = imageServerEntry(url("/"));
     AstroCatalog cat(e.get());

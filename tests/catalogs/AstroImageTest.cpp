@@ -81,6 +81,8 @@ TEST_F(AstroImageTest, FailedImagesLeaveNoFile) {
         {"/type/image/x-gfits/cut.gz", "gzip decompression of ", true},
         {"/type/image/x-cfits/damaged.Z", "Unix compress decompression of ", true},
         {"/type/image/x-fits/encoding/br/image.fits", "unsupported Content-Encoding: br", false},
+        {"/type/image/x-fits/page.html", "the reply of type image/x-fits holds no FITS image", true},
+        {"/type/image/x-cfits/table.tab.Z", "the reply of type image/x-cfits holds no FITS image", true},
     };
     auto e = imageServerEntry(url("/"));
     AstroImage img(e.get());
