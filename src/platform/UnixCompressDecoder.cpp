@@ -1,17 +1,24 @@
 // UnixCompressDecoder: LZW decoding of Unix compress data (see the header).
 #include "platform/UnixCompressDecoder.h"
 
+#include <cstring>
+
 namespace {
 
 constexpr unsigned CLEAR = 256;       // the code that clears the table (block mode)
 constexpr int INIT_BITS = 9;
-constexpr size_t OUT_CHUNK = 1 << 16;  // decoded bytes handed on at a time
+constexpr size_t OUT_CHUNK = 1 << 20;  // decoded bytes handed on at a time
 constexpr size_t MAX_STRING = 1 << 16;  // longer than any string of a code
 
 }  // namespace
 
 UnixCompressDecoder::UnixCompressDecoder(GzipSink& sink)
-    : sink_(sink), prefix_(1 << 16), suffix_(1 << 16), length_(1 << 16, 1), out_(OUT_CHUNK + MAX_STRING + 1) {
+    : sink_(sink),
+      prefix_(1 << 16),
+      suffix_(1 << 16),
+      length_(1 << 16, 1),
+      at_(1 << 16, 0),
+      out_(OUT_CHUNK + MAX_STRING + 1) {
     for (unsigned c = 0; c < 256; c++) suffix_[c] = static_cast<unsigned char>(c);
 }
 
@@ -51,6 +58,7 @@ bool UnixCompressDecoder::flush() {
     if (outUsed_ == 0) return true;
     size_t n = outUsed_;
     outUsed_ = 0;
+    base_ += n;  // the strings written so far are gone from the buffer
     return sink_.take(out_.data(), n);
 }
 
@@ -65,6 +73,7 @@ bool UnixCompressDecoder::decode(unsigned code) {
         if (code >= CLEAR) return fail("invalid compressed data (bad first code)");
         oldCode_ = int(code);
         finChar_ = static_cast<unsigned char>(code);
+        lastStart_ = base_ + outUsed_;
         out_[outUsed_++] = char(finChar_);
         return true;
     }
@@ -85,20 +94,31 @@ bool UnixCompressDecoder::decode(unsigned code) {
     if (outUsed_ >= OUT_CHUNK && !flush()) return false;
     char* dst = out_.data() + outUsed_;
     size_t len = length_[code];
-    for (size_t i = len - 1; i > 0; i--) {
-        dst[i] = char(suffix_[code]);
-        code = prefix_[code];
+    if (code >= 256 && at_[code] >= base_) {
+        // The string is still in the output buffer, where it was written last.
+        std::memcpy(dst, out_.data() + (at_[code] - base_), len);
+        finChar_ = static_cast<unsigned char>(dst[0]);
+    } else {
+        for (size_t i = len - 1; i > 0; i--) {
+            dst[i] = char(suffix_[code]);
+            code = prefix_[code];
+        }
+        finChar_ = suffix_[code];
+        dst[0] = char(finChar_);
     }
-    finChar_ = suffix_[code];
-    dst[0] = char(finChar_);
     if (repeatsFirst) dst[len++] = char(finChar_);
+    uint64_t start = base_ + outUsed_;
     outUsed_ += len;
     if (freeEntry_ < maxMaxCode_) {
+        // The new string: the last one and the first byte of this one, so
+        // it stands where the last one was written.
         prefix_[freeEntry_] = uint16_t(oldCode_);
         suffix_[freeEntry_] = finChar_;
         length_[freeEntry_] = length_[oldCode_] + 1;
+        at_[freeEntry_] = lastStart_;
         freeEntry_++;
     }
+    lastStart_ = start;
     oldCode_ = int(in);
     return true;
 }

@@ -62,6 +62,11 @@ private:
     std::vector<uint16_t> prefix_;
     std::vector<unsigned char> suffix_;
     std::vector<uint32_t> length_;  // the length of each entry's string
+    // Where each entry's string was last written, counted in output bytes
+    // from the start; in the buffer when at or after base_.
+    std::vector<uint64_t> at_;
+    uint64_t base_ = 1;        // the output count at the buffer's start (1: nothing is at 0)
+    uint64_t lastStart_ = 0;   // where the last string was written
     std::vector<char> out_;
     size_t outUsed_ = 0;
     std::string reason_;
