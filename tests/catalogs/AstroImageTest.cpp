@@ -15,6 +15,7 @@
 #include "RootConfig.h"
 #include "catalogs/AstroImage.h"
 #include "catalogs/WorldOrImageCoords.h"
+#include "config/CatalogInfo.h"
 
 namespace {
 
@@ -23,24 +24,38 @@ using testing::HasSubstr;
 
 class AstroImageTest : public ImageServerFixture {};
 
+// The built-in configuration with its server's "http://host" replaced by
+// serverUrl.
+std::string builtInConfigAt(const std::string& serverUrl) {
+    std::string text = CatalogInfo::config_info_;
+    const std::string scheme = "http://";
+    for (size_t at = text.find(scheme); at != std::string::npos; at = text.find(scheme, at + 1)) {
+        size_t pathStart = text.find('/', at + scheme.size());
+        text.replace(at, pathStart - at, serverUrl);
+    }
+    return text;
+}
+
 TEST_F(AstroImageTest, OpensImageServersOnly) {
     RootConfig config;
-    ASSERT_EQ(config.load("serv_type: catalog\nlong_name: Guide Stars\nshort_name: gsc@test\n"
-                          "url: http://127.0.0.1:1/gsc?%ra%dec\n\n"
-                          "serv_type: imagesvr\nlong_name: Sky Images\nshort_name: sky@test\n"
-                          "url: http://127.0.0.1:1/sky?%ra%dec\n"),
-              0)
-        << last_error();
-    EXPECT_EQ(AstroImage::open("gsc@test"), nullptr);
-    EXPECT_STREQ(last_error(), "'gsc@test' is of type 'catalog', and not 'imagesvr' as required here");
+    ASSERT_EQ(config.load(builtInConfigAt(url(""))), 0) << last_error();
+    EXPECT_EQ(AstroImage::open("gsc@orn"), nullptr);
+    EXPECT_STREQ(last_error(), "'gsc@orn' is of type 'catalog', and not 'imagesvr' as required here");
     clear_error();
     EXPECT_EQ(AstroImage::open("no-such-server"), nullptr);
     EXPECT_STRNE(last_error(), "");
-    std::unique_ptr<AstroImage> img(AstroImage::open("sky@test"));
+    std::unique_ptr<AstroImage> img(AstroImage::open("dss@orn"));
     ASSERT_NE(img, nullptr) << last_error();
-    EXPECT_STREQ(img->entry()->shortName(), "sky@test");
+    EXPECT_STREQ(img->entry()->shortName(), "dss@orn");
     EXPECT_EQ(img->tmpfile(), "/tmp/img" + std::to_string(getpid()) + ".fits");
     EXPECT_EQ(img->status(), 0);
+
+    // The built-in server is asked for width and height as x and y.
+    ASSERT_EQ(img->getImage(WorldOrImageCoords(WorldCoords(10.0, -20.0, 2000.0)), 5, 7), 0)
+        << last_error();
+    EXPECT_THAT(server_->log(), HasSubstr("GET /cgi-bin/dss?ra=00:40:00.000&dec=-20:00:00.00"
+                                          "&mime-type=application/x-fits&x=5&y=7\n"));
+    EXPECT_EQ(readFile(img->tmpfile()), served("image.fits"));
 }
 
 TEST_F(AstroImageTest, ImagesOfEveryTypeAndEncodingAreKeptUncompressed) {

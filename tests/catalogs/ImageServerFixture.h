@@ -100,6 +100,8 @@ protected:
         files_ = new ScratchDir("image_test");
         const ScratchDir& d = *files_;
         writeFile(d.file("image.fits"), fitsImage(2));
+        mkdir(d.file("cgi-bin").c_str(), 0700);  // the built-in image server's path
+        writeFile(d.file("cgi-bin/dss"), fitsImage(2));
         writeGzip(d.file("image.fits.gz"), fitsImage(2));
         writeUnixCompress(d.file("image.fits.Z"), fitsImage(2));
         writeGzip(d.file("big.fits.gz"), fitsImage(40));
