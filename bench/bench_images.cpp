@@ -10,19 +10,17 @@
 //   defaults: 100 MB to decompress, 200 MB to fetch, best of 3 runs.
 #include <archive.h>
 #include <archive_entry.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <string>
-#include <vector>
+#include <utility>
 
 #include "catalogs/AstroImage.h"
 #include "config/CatalogInfoEntry.h"
@@ -98,65 +96,64 @@ double seconds(const std::function<void()>& f) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-// The best time of runs runs of f, each after prepare (not timed).
-double best(int runs, const std::function<void()>& prepare, const std::function<void()>& f) {
-    double t = 1e300;
+// A contender: work to prepare (not timed), then the work timed.
+struct Contender {
+    std::function<void()> prepare;
+    std::function<void()> timed;
+};
+
+// The best times of a and b over runs runs, taken in turn, so that both
+// meet the same load of the machine.
+std::pair<double, double> sideBySide(int runs, const Contender& a, const Contender& b) {
+    double ta = 1e300, tb = 1e300;
     for (int i = 0; i < runs; i++) {
-        prepare();
-        t = std::min(t, seconds(f));
+        a.prepare();
+        ta = std::min(ta, seconds(a.timed));
+        b.prepare();
+        tb = std::min(tb, seconds(b.timed));
     }
-    return t;
+    return {ta, tb};
 }
 
 void compareDecompression(const char* what, const std::string& dir, const std::string& packed,
                           int kind, size_t bytes, int runs) {
     const std::string inPlace = dir + "/in_place.fits", out = dir + "/gzip_dc.fits";
-    double ours = best(
-        runs, [&] { run("cp '" + packed + "' '" + inPlace + "'"); },
-        [&] {
-            if (Compress::decompress(inPlace.c_str(), kind, 1) != 0) fail(last_error());
-        });
-    double theirs = best(
-        runs, [&] { std::remove(out.c_str()); },
-        [&] { run("gzip -dc < '" + packed + "' > '" + out + "'"); });
+    auto [ours, theirs] = sideBySide(
+        runs,
+        {[&] { run("cp '" + packed + "' '" + inPlace + "'"); },
+         [&] {
+             if (Compress::decompress(inPlace.c_str(), kind, 1) != 0) fail(last_error());
+         }},
+        {[&] { std::remove(out.c_str()); },
+         [&] { run("gzip -dc < '" + packed + "' > '" + out + "'"); }});
     run("cmp -s '" + inPlace + "' '" + out + "'");
     std::printf("%-34s %8.3f s %8.3f s %8.2f   (goal <= 1.3; %zu MB)\n", what, ours, theirs,
                 ours / theirs, bytes / MB);
 }
 
-// The test server in its own process, serving dir.
+// The test server in its own process, serving dir: it tells its port in
+// the file dir/port and ends when its input, held here, closes.
 class Server {
 public:
     Server(const std::string& httpd, const std::string& tclsh, const std::string& dir) {
-        int out[2], in[2];
-        if (pipe(out) != 0 || pipe(in) != 0) fail("pipe");
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(in[0], 0);
-            dup2(out[1], 1);
-            close(in[1]);
-            close(out[0]);
-            execl(tclsh.c_str(), tclsh.c_str(), httpd.c_str(), "-root", dir.c_str(), (char*)nullptr);
-            _exit(127);
+        const std::string portFile = dir + "/port";
+        input_ = popen(("exec '" + tclsh + "' '" + httpd + "' -root '" + dir + "' > '" + portFile + "'").c_str(), "w");
+        if (!input_) fail("the test server did not start");
+        for (int tries = 0; tries < 500 && port_ < 0; tries++) {
+            usleep(10000);
+            std::ifstream in(portFile);
+            std::string word;
+            if (!(in >> word >> port_) || word != "port") port_ = -1;
         }
-        close(in[0]);
-        close(out[1]);
-        stdin_ = in[1];
-        FILE* f = fdopen(out[0], "r");
-        if (!f || std::fscanf(f, "port %d", &port_) != 1) fail("the test server did not start");
-        std::fclose(f);
+        if (port_ < 0) fail("the test server did not tell its port");
     }
-    ~Server() {
-        close(stdin_);  // the server ends when its input does
-        waitpid(pid_, nullptr, 0);
-    }
+    ~Server() { pclose(input_); }
     std::string url(const std::string& path) const {
         return "http://127.0.0.1:" + std::to_string(port_) + path;
     }
 
 private:
-    pid_t pid_ = -1;
-    int stdin_ = -1;
+    FILE* input_ = nullptr;
     int port_ = -1;
 };
 
@@ -172,14 +169,14 @@ void compareFetch(const std::string& httpd, const std::string& tclsh, const std:
     entry.url(url.c_str());
     AstroImage image(&entry);
     image.tmpfile(ours.c_str());
-    double t = best(
-        runs, [] {},
-        [&] {
-            if (image.getImage(url.c_str()) != 0) fail(last_error());
-        });
-    double c = best(
-        runs, [&] { std::remove(theirs.c_str()); },
-        [&] { run("curl -s -S --noproxy '*' -o '" + theirs + "' '" + url + "'"); });
+    auto [t, c] = sideBySide(
+        runs,
+        {[] {},
+         [&] {
+             if (image.getImage(url.c_str()) != 0) fail(last_error());
+         }},
+        {[&] { std::remove(theirs.c_str()); },
+         [&] { run("curl -s -S --noproxy '*' -o '" + theirs + "' '" + url + "'"); }});
     run("cmp -s '" + ours + "' '" + theirs + "'");
     double mbOurs = double(bytes) / MB / t, mbCurl = double(bytes) / MB / c;
     std::printf("%-34s %8.1f MB/s %6.1f MB/s %6.0f %%  (goal >= 80 %%; %zu MB)\n",

@@ -26,8 +26,9 @@ bool beginsWith(const std::string& text, const char* prefix) {
  *   is a FITS image when it holds a whole FITS block beginning with
  *   "SIMPLE", else a table. Compressed data is decompressed in place and
  *   contentType becomes "image/x-fits" or "text/x-starbase"; otherwise it is
- *   the type as received. Returns 0, or 1 after reporting; the file is then
- *   removed (unless it could not be opened).
+ *   the type as received. Data that its type calls FITS must be FITS.
+ *   Returns 0, or 1 after reporting; the file is then removed (unless it
+ *   could not be opened).
  */
 int AstroCatalog::getPreview(const char* url, std::string& contentType) {
     if (newTempFile() != 0) return 1;
@@ -45,9 +46,11 @@ int AstroCatalog::getPreview(const char* url, std::string& contentType) {
         unlink(file);
         return 1;
     }
-    if (data.compression == Compress::NO_COMPRESS) return 0;
-    if (decompressReply(http_, file, data.compression, url, "decompressing data...\n") != 0) return 1;
-    contentType = image ? "image/x-fits" : "text/x-starbase";
+    bool compressed = data.compression != Compress::NO_COMPRESS;
+    if (compressed && decompressReply(http_, file, data.compression, url, "decompressing data...\n") != 0)
+        return 1;
+    if (data.fits && checkFitsReply(file, contentType.c_str(), url) != 0) return 1;
+    if (compressed) contentType = image ? "image/x-fits" : "text/x-starbase";
     return 0;
 }
 

@@ -48,7 +48,8 @@ void AstroImage::tmpfile(const char* name) {
  * AstroImage::getImage --
  *   Fetches url into the image file. A reply whose type is not an image
  *   type is a FITS image when it begins with "SIMPLE", else the server's
- *   error page. Compressed images are decompressed in place. Returns 0, or
+ *   error page. Compressed images are decompressed in place; what an image
+ *   type announces must be FITS data. Returns 0, or
  *   1 after reporting; the file is then removed (unless it could not be
  *   opened), so that no part of a failed fetch is taken for an image.
  */
@@ -63,8 +64,10 @@ int AstroImage::getImage(const char* url) {
         unlink(file);
         return 1;
     }
-    if (data.compression == Compress::NO_COMPRESS) return 0;
-    return decompressReply(http_, file, data.compression, url, "decompressing image...\n");
+    if (data.compression != Compress::NO_COMPRESS &&
+        decompressReply(http_, file, data.compression, url, "decompressing image...\n") != 0)
+        return 1;
+    return checkFitsReply(file, type, url);
 }
 
 /*

@@ -134,6 +134,13 @@ int replyPageError(HTTP& http, const char* file) {
     return http.html_error(page);
 }
 
+int checkFitsReply(const char* file, const char* contentType, const char* url) {
+    if (readFitsStart(file).simple) return 0;
+    unlink(file);
+    return fmt_error("the reply of type %s holds no FITS image for: %s", contentType,
+                     HTTP::shownUrl(url).c_str());
+}
+
 int noImageServerUrl(const char* name) { return error("no URL for image server: ", name ? name : ""); }
 
 int decompressReply(HTTP& http, const char* file, Compress::CompressType compression,

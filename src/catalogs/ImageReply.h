@@ -9,7 +9,8 @@
 //   x-gfits  FITS, gzip          x-gstarbase  table, gzip (previews only)
 //   x-cfits  FITS, Unix compress x-cstarbase  table, Unix compress (previews only)
 //   x-sfits  refused: "x-sfits compression (Stark) not supported"
-// Images accept the FITS words only. The content encoding of data that the
+// Images accept the FITS words only; data of a FITS word must be FITS data
+// (checkFitsReply). The content encoding of data that the
 // type calls uncompressed adds a compression: "x-gzip" gzip, "x-compress"
 // (or "compress") Unix compress; none, "identity" and "gzip" (which the
 // HTTP client decodes itself) add nothing, any other encoding is refused
@@ -61,6 +62,13 @@ int fetchReplyInto(HTTP& http, const char* url, const char* file);
 // Reports the HTML error page (or other text) that file holds through
 // http.html_error and removes the file. Returns 1.
 int replyPageError(HTTP& http, const char* file);
+
+// Checks that file, whose reply's content type calls it a FITS image, holds
+// FITS data: it begins with "SIMPLE" (a shorter file than one block is
+// taken, as from servers that send small test images). Returns 0, or 1 after
+// reporting "the reply of type <type> holds no FITS image for: <url>" and
+// removing the file.
+int checkFitsReply(const char* file, const char* contentType, const char* url);
 
 // Reports "no URL for image server: <name>" (name null reads as ""); returns 1.
 int noImageServerUrl(const char* name);

@@ -1,9 +1,7 @@
 // Compress: in-place decompression (gzip through GzipDecoder, Unix compress
-// through libarchive).
+// through UnixCompressDecoder).
 #include "platform/Compress.h"
 
-#include <archive.h>
-#include <archive_entry.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,6 +15,7 @@
 #include "platform/FileReplacement.h"
 #include "platform/GzipDecoder.h"
 #include "platform/Limits.h"
+#include "platform/UnixCompressDecoder.h"
 
 namespace {
 
@@ -105,43 +104,30 @@ int gunzip(const char* file) {
 }
 
 int uncompressFailed(const char* file, const char* reason) {
-    return fmt_error("Unix compress decompression of %s failed: %s", file, reason ? reason : "unknown error");
+    return fmt_error("Unix compress decompression of %s failed: %s", file, reason);
 }
 
 int uncompress(const char* file) {
-    InFile in;  // checks that the file can be read and is a regular file
+    InFile in;
     struct stat st;
     if (in.open(file, st)) return 1;
     if (st.st_size == 0) return uncompressFailed(file, "the file is empty");
-
-    struct archive* a = archive_read_new();
-    if (!a) return uncompressFailed(file, "can't initialise libarchive");
-    struct Guard {
-        struct archive* a;
-        ~Guard() { archive_read_free(a); }
-    } guard{a};
-    archive_read_support_filter_compress(a);
-    archive_read_support_format_raw(a);
-    if (archive_read_open_filename(a, file, CHUNK) != ARCHIVE_OK)
-        return uncompressFailed(file, archive_error_string(a));
-    struct archive_entry* entry = nullptr;
-    int r = archive_read_next_header(a, &entry);
-    if (r == ARCHIVE_EOF) return uncompressFailed(file, "no data");
-    if (r != ARCHIVE_OK && r != ARCHIVE_WARN) return uncompressFailed(file, archive_error_string(a));
-    if (archive_filter_code(a, 0) != ARCHIVE_FILTER_COMPRESS)
-        return uncompressFailed(file, "not in Unix compress (.Z) format");
-
     FileReplacement out;
     if (out.begin(file)) return 1;
     DecodedOutput decoded(out, "Unix compress", file);
     if (decoded.begin()) return 1;
+    UnixCompressDecoder decoder(decoded);
     std::vector<char> buf(CHUNK);
     for (;;) {
-        la_ssize_t n = archive_read_data(a, buf.data(), buf.size());
-        if (n < 0) return uncompressFailed(file, archive_error_string(a));
+        ssize_t n = in.read(buf.data(), buf.size());
+        if (n < 0) return sys_error("can't read file: ", file);
         if (n == 0) break;
-        if (decoded.write(buf.data(), size_t(n))) return 1;
+        // An empty reason: the output refused and said why.
+        if (!decoder.feed(buf.data(), size_t(n)))
+            return decoder.reason().empty() ? 1 : uncompressFailed(file, decoder.reason().c_str());
     }
+    if (!decoder.finish())
+        return decoder.reason().empty() ? 1 : uncompressFailed(file, decoder.reason().c_str());
     return out.commit();
 }
 

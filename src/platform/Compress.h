@@ -1,7 +1,6 @@
 // Compress: in-place decompression of a file.
 //
-// Kinds: Unix compress (1, through libarchive's "compress" read filter with
-// the "raw" format), gzip (4, through GzipDecoder: concatenated members are
+// Kinds: Unix compress (1, through UnixCompressDecoder), gzip (4, through GzipDecoder: concatenated members are
 // decoded one after the other, as gzip does; zero bytes after the last
 // member are accepted, any other byte there fails with "trailing garbage
 // after the compressed data"; an empty file fails with "the file is

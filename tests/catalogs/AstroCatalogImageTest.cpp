@@ -29,6 +29,7 @@ struct KeptPreview {
 TEST_F(AstroCatalogImage, PreviewsOfEveryTypeAndEncodingAreKeptUncompressed) {
     const KeptPreview cases[] = {
         {"/type/image/x-fits/image.fits", "image/x-fits", "image.fits"},
+        {"/type/image/x-fits/short.bin", "image/x-fits", "short.bin"},
         {"/type/image/x-fits/encoding/x-gzip/image.fits.gz", "image/x-fits", "image.fits"},
         {"/type/image/x-fits/encoding/x-compress/image.fits.Z", "image/x-fits", "image.fits"},
         {"/type/image/x-gfits/image.fits.gz", "image/x-fits", "image.fits"},
@@ -53,19 +54,12 @@ TEST_F(AstroCatalogImage, PreviewsOfEveryTypeAndEncodingAreKeptUncompressed) {
         std::string type;
         ASSERT_EQ(cat.getPreview(url(c.path).c_str(), type), 0) << c.path << ": " << last_error();
         EXPECT_EQ(type, c.type) << c.path;
-        EXPECT_EQ(fileText(cat.tmpfile()), served(c.file)) << c.path;
+        EXPECT_EQ(readFile(cat.tmpfile()), served(c.file)) << c.path;
     }
 }
 
-// A preview that fails: the message, and no file left behind.
-struct FailedPreview {
-    const char* path;
-    const char* message;  // the message begins with it
-    bool namesUrl;        // the message ends with " for: <url>"
-};
-
 TEST_F(AstroCatalogImage, FailedPreviewsLeaveNoFile) {
-    const FailedPreview cases[] = {
+    const FailedFetch cases[] = {
         {"/type/image/gif/image.fits", "unknown preview data Content-type: image/gif", false},
         {"/type/image/x-sfits/image.fits", "x-sfits compression (Stark) not supported", false},
         {"/type/image/x-hfits/image.fits", "H-compress decompression is not supported", true},
@@ -77,18 +71,17 @@ TEST_F(AstroCatalogImage, FailedPreviewsLeaveNoFile) {
         {"/type/image/x-cfits/damaged.Z", "Unix compress decompression of ", true},
         {"/type/image/x-cfits/image.fits", "Unix compress decompression of ", true},
         {"/type/text/plain/encoding/deflate/table.tab", "unsupported Content-Encoding: deflate", false},
+        // Replies whose type claims a FITS image that they do not hold.
+        {"/type/image/x-fits/table.tab", "the reply of type image/x-fits holds no FITS image", true},
+        {"/type/image/x-gfits/table.tab.gz", "the reply of type image/x-gfits holds no FITS image", true},
     };
     auto e = imageServerEntry(url("/"));
     AstroCatalog cat(e.get());
-    for (const FailedPreview& c : cases) {
+    for (const FailedFetch& c : cases) {
         clear_error();
         std::string type;
-        EXPECT_EQ(cat.getPreview(url(c.path).c_str(), type), 1) << c.path;
-        EXPECT_THAT(last_error(), StartsWith(c.message)) << c.path;
-        if (c.namesUrl) {
-            EXPECT_THAT(last_error(), testing::EndsWith(" for: " + url(c.path))) << c.path;
-        }
-        EXPECT_FALSE(fileExists(cat.tmpfile())) << c.path;
+        int status = cat.getPreview(url(c.path).c_str(), type);
+        expectFailedFetch(c, status, url(c.path), cat.tmpfile());
     }
 }
 
@@ -149,7 +142,7 @@ TEST_F(AstroCatalogImage, UserChosenFileIsKeptForEveryPreview) {
         for (const char* path : {"/type/image/x-fits/image.fits", "/type/image/x-gfits/image.fits.gz"}) {
             ASSERT_EQ(cat.getPreview(url(path).c_str(), type), 0) << path << ": " << last_error();
             EXPECT_EQ(cat.tmpfile(), mine);
-            EXPECT_EQ(fileText(mine), served("image.fits")) << path;
+            EXPECT_EQ(readFile(mine), served("image.fits")) << path;
         }
     }
     EXPECT_FALSE(fileExists(mine));
@@ -159,7 +152,7 @@ TEST_F(AstroCatalogImage, ImageByUrlIsAFitsPreviewOnly) {
     auto e = imageServerEntry(url("/"));
     AstroCatalog cat(e.get());
     EXPECT_EQ(cat.getImage(url("/type/image/x-cfits/image.fits.Z").c_str()), 0) << last_error();
-    EXPECT_EQ(fileText(cat.tmpfile()), served("image.fits"));
+    EXPECT_EQ(readFile(cat.tmpfile()), served("image.fits"));
     clear_error();
     EXPECT_EQ(cat.getImage(url("/type/text/x-starbase/table.tab").c_str()), 1);
     EXPECT_STREQ(last_error(), "");
@@ -183,7 +176,7 @@ TEST_F(AstroCatalogImage, ImageServerTemplatesAreTriedInTurn) {
     AstroCatalog cat(e.get());
     AstroQuery q = imageQuery();
     ASSERT_EQ(cat.getImage(q), 0) << last_error();
-    EXPECT_EQ(fileText(cat.tmpfile()), served("image.fits"));
+    EXPECT_EQ(readFile(cat.tmpfile()), served("image.fits"));
     EXPECT_THAT(server_->log(), HasSubstr(std::string("GET /status/500") + EXPANDED_PART + "\n"));
     EXPECT_THAT(server_->log(),
                 HasSubstr(std::string("GET /type/image/x-gfits/image.fits.gz") + EXPANDED_PART + "\n"));
@@ -208,26 +201,31 @@ TEST_F(AstroCatalogImage, PasswordRequestStopsTheBackupsUntilAuthorized) {
     EXPECT_THAT(server_->log(), testing::Not(HasSubstr("backup=")));
     HTTP::authorize("test", "secret", "catrealm");
     ASSERT_EQ(cat.getImage(q), 0) << last_error();
-    EXPECT_EQ(fileText(cat.tmpfile()), served("image.fits"));
+    EXPECT_EQ(readFile(cat.tmpfile()), served("image.fits"));
     EXPECT_THAT(server_->log(), testing::Not(HasSubstr("backup=")));
 }
 
-TEST_F(AstroCatalogImage, CatalogsAreNoImageServers) {
-    auto e = imageServerEntry(url("/type/image/x-fits/image.fits"));
-    e->servType("catalog");
-    AstroCatalog cat(e.get());
-    AstroQuery q = imageQuery();
-    EXPECT_EQ(cat.getImage(q), 1);
-    EXPECT_STREQ(last_error(), "This operation is not allowed for catalogs of type catalog");
-}
-
-TEST_F(AstroCatalogImage, TemplateThatCannotExpressTheQueryStopsAtOnce) {
-    auto e = imageServerEntry(url("/type/image/x-fits/image.fits?x=%x"),
-                              url("/type/image/x-fits/image.fits?never=%ra"));
-    AstroCatalog cat(e.get());
-    AstroQuery q = imageQuery();
-    EXPECT_EQ(cat.getImage(q), 1);
-    EXPECT_STREQ(last_error(), "Test Image Server does not suppport search by World Coordinates");
+// Image queries that fail before any fetch.
+TEST_F(AstroCatalogImage, ImageQueriesThatCannotBeMade) {
+    const struct {
+        const char* type;
+        const char* url;
+        const char* backup1;
+        const char* message;
+    } cases[] = {
+        {"catalog", "/type/image/x-fits/image.fits?never=%ra", "",
+         "This operation is not allowed for catalogs of type catalog"},
+        {"imagesvr", "/type/image/x-fits/image.fits?x=%x", "/type/image/x-fits/image.fits?never=%ra",
+         "Test Image Server does not suppport search by World Coordinates"},
+    };
+    for (const auto& c : cases) {
+        auto e = imageServerEntry(url(c.url), *c.backup1 ? url(c.backup1) : "");
+        e->servType(c.type);
+        AstroCatalog cat(e.get());
+        AstroQuery q = imageQuery();
+        EXPECT_EQ(cat.getImage(q), 1) << c.message;
+        EXPECT_STREQ(last_error(), c.message);
+    }
     EXPECT_THAT(server_->log(), testing::Not(HasSubstr("never=")));
 }
 

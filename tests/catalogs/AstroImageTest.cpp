@@ -15,33 +15,47 @@
 #include "RootConfig.h"
 #include "catalogs/AstroImage.h"
 #include "catalogs/WorldOrImageCoords.h"
+#include "config/CatalogInfo.h"
 
 namespace {
 
 using testing::EndsWith;
 using testing::HasSubstr;
-using testing::StartsWith;
 
 class AstroImageTest : public ImageServerFixture {};
 
+// The built-in configuration with its server's "http://host" replaced by
+// serverUrl.
+std::string builtInConfigAt(const std::string& serverUrl) {
+    std::string text = CatalogInfo::config_info_;
+    const std::string scheme = "http://";
+    for (size_t at = text.find(scheme); at != std::string::npos; at = text.find(scheme, at + 1)) {
+        size_t pathStart = text.find('/', at + scheme.size());
+        text.replace(at, pathStart - at, serverUrl);
+    }
+    return text;
+}
+
 TEST_F(AstroImageTest, OpensImageServersOnly) {
     RootConfig config;
-    ASSERT_EQ(config.load("serv_type: catalog\nlong_name: Guide Stars\nshort_name: gsc@test\n"
-                          "url: http://127.0.0.1:1/gsc?%ra%dec\n\n"
-                          "serv_type: imagesvr\nlong_name: Sky Images\nshort_name: sky@test\n"
-                          "url: http://127.0.0.1:1/sky?%ra%dec\n"),
-              0)
-        << last_error();
-    EXPECT_EQ(AstroImage::open("gsc@test"), nullptr);
-    EXPECT_STREQ(last_error(), "'gsc@test' is of type 'catalog', and not 'imagesvr' as required here");
+    ASSERT_EQ(config.load(builtInConfigAt(url(""))), 0) << last_error();
+    EXPECT_EQ(AstroImage::open("gsc@orn"), nullptr);
+    EXPECT_STREQ(last_error(), "'gsc@orn' is of type 'catalog', and not 'imagesvr' as required here");
     clear_error();
     EXPECT_EQ(AstroImage::open("no-such-server"), nullptr);
     EXPECT_STRNE(last_error(), "");
-    std::unique_ptr<AstroImage> img(AstroImage::open("sky@test"));
+    std::unique_ptr<AstroImage> img(AstroImage::open("dss@orn"));
     ASSERT_NE(img, nullptr) << last_error();
-    EXPECT_STREQ(img->entry()->shortName(), "sky@test");
+    EXPECT_STREQ(img->entry()->shortName(), "dss@orn");
     EXPECT_EQ(img->tmpfile(), "/tmp/img" + std::to_string(getpid()) + ".fits");
     EXPECT_EQ(img->status(), 0);
+
+    // The built-in server is asked for width and height as x and y.
+    ASSERT_EQ(img->getImage(WorldOrImageCoords(WorldCoords(10.0, -20.0, 2000.0)), 5, 7), 0)
+        << last_error();
+    EXPECT_THAT(server_->log(), HasSubstr("GET /cgi-bin/dss?ra=00:40:00.000&dec=-20:00:00.00"
+                                          "&mime-type=application/x-fits&x=5&y=7\n"));
+    EXPECT_EQ(readFile(img->tmpfile()), served("image.fits"));
 }
 
 TEST_F(AstroImageTest, ImagesOfEveryTypeAndEncodingAreKeptUncompressed) {
@@ -63,7 +77,7 @@ TEST_F(AstroImageTest, ImagesOfEveryTypeAndEncodingAreKeptUncompressed) {
     AstroImage img(e.get());
     for (const auto& c : cases) {
         ASSERT_EQ(img.getImage(url(c.path).c_str()), 0) << c.path << ": " << last_error();
-        EXPECT_EQ(fileText(img.tmpfile()), served(c.file)) << c.path;
+        EXPECT_EQ(readFile(img.tmpfile()), served(c.file)) << c.path;
         struct stat st;
         ASSERT_EQ(lstat(img.tmpfile(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, 0600u);
@@ -71,11 +85,7 @@ TEST_F(AstroImageTest, ImagesOfEveryTypeAndEncodingAreKeptUncompressed) {
 }
 
 TEST_F(AstroImageTest, FailedImagesLeaveNoFile) {
-    const struct {
-        const char* path;
-        const char* message;  // the message begins with it
-        bool namesUrl;        // and ends with " for: <url>"
-    } cases[] = {
+    const FailedFetch cases[] = {
         {"/type/image/gif/image.fits", "unknown image Content-type: image/gif", false},
         {"/type/image/x-starbase/table.tab", "unknown image Content-type: image/x-starbase", false},
         {"/type/image/x-sfits/image.fits", "x-sfits compression (Stark) not supported", false},
@@ -86,17 +96,15 @@ TEST_F(AstroImageTest, FailedImagesLeaveNoFile) {
         {"/type/image/x-gfits/cut.gz", "gzip decompression of ", true},
         {"/type/image/x-cfits/damaged.Z", "Unix compress decompression of ", true},
         {"/type/image/x-fits/encoding/br/image.fits", "unsupported Content-Encoding: br", false},
+        {"/type/image/x-fits/page.html", "the reply of type image/x-fits holds no FITS image", true},
+        {"/type/image/x-cfits/table.tab.Z", "the reply of type image/x-cfits holds no FITS image", true},
     };
     auto e = imageServerEntry(url("/"));
     AstroImage img(e.get());
-    for (const auto& c : cases) {
+    for (const FailedFetch& c : cases) {
         clear_error();
-        EXPECT_EQ(img.getImage(url(c.path).c_str()), 1) << c.path;
-        EXPECT_THAT(last_error(), StartsWith(c.message)) << c.path;
-        if (c.namesUrl) {
-            EXPECT_THAT(last_error(), EndsWith(" for: " + url(c.path))) << c.path;
-        }
-        EXPECT_FALSE(fileExists(img.tmpfile())) << c.path;
+        int status = img.getImage(url(c.path).c_str());
+        expectFailedFetch(c, status, url(c.path), img.tmpfile());
     }
 }
 
@@ -122,7 +130,7 @@ TEST_F(AstroImageTest, DecompressionIsBoundedAndReportsProgress) {
 TEST_F(AstroImageTest, FixedFileNameIsOpenedSafely) {
     ScratchDir dir("image_test");
     const std::string victim = dir.file("victim");
-    writeText(victim, "victim\n");
+    writeFile(victim, "victim\n");
     auto e = imageServerEntry(url("/"));
     AstroImage img(e.get());
     const std::string name = img.tmpfile();
@@ -132,23 +140,23 @@ TEST_F(AstroImageTest, FixedFileNameIsOpenedSafely) {
     EXPECT_EQ(img.getImage(image.c_str()), 1);
     EXPECT_EQ(std::string(last_error()),
               "could not open file for writing: " + name + ": it is a symbolic link");
-    EXPECT_EQ(fileText(victim), "victim\n");
+    EXPECT_EQ(readFile(victim), "victim\n");
     unlink(name.c_str());
 
     if (geteuid() == 0) {
-        writeText(name, "another user's\n");
+        writeFile(name, "another user's\n");
         ASSERT_EQ(chown(name.c_str(), 65534, 65534), 0);
         EXPECT_EQ(img.getImage(image.c_str()), 1);
         EXPECT_EQ(std::string(last_error()),
                   "could not open file for writing: " + name + ": the file belongs to another user");
-        EXPECT_EQ(fileText(name), "another user's\n");
+        EXPECT_EQ(readFile(name), "another user's\n");
         unlink(name.c_str());
     }
 
-    writeText(name, std::string(20000, 'x'));  // left by this user, longer than the image
+    writeFile(name, std::string(20000, 'x'));  // left by this user, longer than the image
     chmod(name.c_str(), 0644);
     ASSERT_EQ(img.getImage(image.c_str()), 0) << last_error();
-    EXPECT_EQ(fileText(name), served("image.fits"));
+    EXPECT_EQ(readFile(name), served("image.fits"));
     struct stat st;
     ASSERT_EQ(stat(name.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0600u);
@@ -166,7 +174,7 @@ TEST_F(AstroImageTest, FileIsRemovedByTheDestructorNotByRenaming) {
         EXPECT_TRUE(fileExists(first));
         unlink(first.c_str());
         ASSERT_EQ(img.getImage(url("/type/image/x-fits/image.fits").c_str()), 0) << last_error();
-        EXPECT_EQ(fileText(mine), served("image.fits"));
+        EXPECT_EQ(readFile(mine), served("image.fits"));
     }
     EXPECT_FALSE(fileExists(mine));
 }
@@ -180,7 +188,7 @@ TEST_F(AstroImageTest, ImageByPositionExpandsTheImageCodesOnly) {
     AstroImage img(e.get());
     WorldOrImageCoords pos(WorldCoords(10.0, -20.0, 2000.0));
     ASSERT_EQ(img.getImage(pos, 2.5, 10), 0) << last_error();
-    EXPECT_EQ(fileText(img.tmpfile()), served("image.fits"));
+    EXPECT_EQ(readFile(img.tmpfile()), served("image.fits"));
     const std::string expanded =
         "?ra=00:40:00.000&dec=-20:00:00.00&x=&y=&w=2.5&h=10&t=application/x-fits&n=n&r=r1&p=2.5&id=id";
     EXPECT_THAT(server_->log(), HasSubstr("GET /status/500" + expanded + "\n"));
@@ -221,7 +229,7 @@ TEST_F(AstroImageTest, PasswordRequestStopsTheBackupsUntilAuthorized) {
     EXPECT_FALSE(fileExists(img.tmpfile()));
     HTTP::authorize("test", "secret", img.http().www_auth_realm(), img.http().hostname());
     ASSERT_EQ(img.getImage(pos, 5, 5), 0) << last_error();
-    EXPECT_EQ(fileText(img.tmpfile()), served("image.fits"));
+    EXPECT_EQ(readFile(img.tmpfile()), served("image.fits"));
     EXPECT_THAT(server_->log(), testing::Not(HasSubstr("imgbackup=")));
 }
 

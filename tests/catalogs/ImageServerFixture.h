@@ -11,12 +11,12 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "CompressedFiles.h"
+#include "FileText.h"
 #include "ScratchDir.h"
 #include "TestServer.h"
 #include "config/CatalogInfoEntry.h"
@@ -34,17 +34,6 @@ inline std::string fitsImage(size_t blocks) {
 
 const char* const TABLE = "id\tra\tdec\n--\t--\t--\nA1\t10.5\t-20.25\nA2\t11\t-21\n";
 
-inline std::string fileText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-inline void writeText(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
-
 inline bool fileExists(const std::string& path) {
     struct stat st;
     return lstat(path.c_str(), &st) == 0;
@@ -60,6 +49,30 @@ inline std::unique_ptr<CatalogInfoEntry> imageServerEntry(const std::string& url
     e->url(url.c_str());
     e->backup1(backup1.c_str());
     return e;
+}
+
+// A fetch that must fail: its message begins with message and, when
+// namesUrl, ends with " for: " and the URL.
+struct FailedFetch {
+    const char* path;
+    const char* message;
+    bool namesUrl;
+};
+
+// Checks a failed fetch of c.path: status (what the fetch returned), the
+// message, and that file is gone.
+inline void expectFailedFetch(const FailedFetch& c, int status, const std::string& url,
+                              const std::string& file) {
+    EXPECT_EQ(status, 1) << c.path;
+    std::string message = last_error();
+    EXPECT_EQ(message.compare(0, std::strlen(c.message), c.message), 0) << c.path << ": " << message;
+    if (c.namesUrl) {
+        std::string end = " for: " + url;
+        EXPECT_TRUE(message.size() >= end.size() &&
+                    message.compare(message.size() - end.size(), end.size(), end) == 0)
+            << c.path << ": " << message;
+    }
+    EXPECT_FALSE(fileExists(file)) << c.path;
 }
 
 // Collects what is written to a progress stream.
@@ -86,23 +99,25 @@ protected:
         for (const char* v : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"}) unsetenv(v);
         files_ = new ScratchDir("image_test");
         const ScratchDir& d = *files_;
-        writeText(d.file("image.fits"), fitsImage(2));
+        writeFile(d.file("image.fits"), fitsImage(2));
+        mkdir(d.file("cgi-bin").c_str(), 0700);  // the built-in image server's path
+        writeFile(d.file("cgi-bin/dss"), fitsImage(2));
         writeGzip(d.file("image.fits.gz"), fitsImage(2));
         writeUnixCompress(d.file("image.fits.Z"), fitsImage(2));
         writeGzip(d.file("big.fits.gz"), fitsImage(40));
-        writeText(d.file("table.tab"), TABLE);
+        writeFile(d.file("table.tab"), TABLE);
         writeGzip(d.file("table.tab.gz"), TABLE);
         writeUnixCompress(d.file("table.tab.Z"), TABLE);
-        writeText(d.file("short.bin"), "SIMPLE  =                    T\n");
-        writeText(d.file("page.html"),
+        writeFile(d.file("short.bin"), "SIMPLE  =                    T\n");
+        writeFile(d.file("page.html"),
                   "<html><body><h1>Image server down</h1><p>try again later</p></body></html>\n");
-        std::string gz = fileText(d.file("image.fits.gz"));
-        writeText(d.file("cut.gz"), gz.substr(0, gz.size() / 2));
+        std::string gz = readFile(d.file("image.fits.gz"));
+        writeFile(d.file("cut.gz"), gz.substr(0, gz.size() / 2));
         std::string damaged = gz;
         damaged[damaged.size() / 2] ^= 0x55;
-        writeText(d.file("damaged.gz"), damaged);
+        writeFile(d.file("damaged.gz"), damaged);
         // A .Z stream whose first code (511) is no code the format allows.
-        writeText(d.file("damaged.Z"), std::string("\x1f\x9d\x90\xff\xff\xff\xff", 7));
+        writeFile(d.file("damaged.Z"), std::string("\x1f\x9d\x90\xff\xff\xff\xff", 7));
         server_ = new TestServer(files_->file(""));
     }
     static void TearDownTestSuite() {
@@ -115,7 +130,7 @@ protected:
     void TearDown() override { HTTP::clear_authorization(); }
 
     static std::string url(const std::string& path) { return server_->url(path); }
-    static std::string served(const std::string& name) { return fileText(files_->file(name)); }
+    static std::string served(const std::string& name) { return readFile(files_->file(name)); }
 
     static inline ScratchDir* files_ = nullptr;
     static inline TestServer* server_ = nullptr;

@@ -10,23 +10,16 @@
 
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 
+#include "FileText.h"
 #include "ScratchDir.h"
 #include "platform/ErrorRecord.h"
 
 namespace {
 
-std::string textOf(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 void plantFile(const std::string& path, const char* text, mode_t mode) {
-    std::ofstream(path, std::ios::binary) << text;
+    writeFile(path, text);
     ASSERT_EQ(chmod(path.c_str(), mode), 0);
 }
 
@@ -64,7 +57,7 @@ TEST(PrivateOutputFile, WritesOnlyIntoFilesOfThisUser) {
         c.plant(name);
         struct stat before = {};
         lstat(name.c_str(), &before);
-        std::string content = S_ISREG(before.st_mode) ? textOf(name) : "";
+        std::string content = S_ISREG(before.st_mode) ? readFile(name) : "";
         mode_t mask = umask(0277);  // what the file gets does not depend on it
         PrivateOutputFile out;
         int status = out.open(name.c_str());
@@ -73,7 +66,7 @@ TEST(PrivateOutputFile, WritesOnlyIntoFilesOfThisUser) {
             ASSERT_EQ(status, 0) << c.what << ": " << last_error();
             out.stream() << "new\n";
             ASSERT_EQ(out.close(), 0) << c.what << ": " << last_error();
-            EXPECT_EQ(textOf(name), "new\n") << c.what;
+            EXPECT_EQ(readFile(name), "new\n") << c.what;
             struct stat st;
             ASSERT_EQ(lstat(name.c_str(), &st), 0);
             EXPECT_EQ(st.st_mode & 07777, 0600u) << c.what;
@@ -87,10 +80,10 @@ TEST(PrivateOutputFile, WritesOnlyIntoFilesOfThisUser) {
         EXPECT_EQ(after.st_ino, before.st_ino) << c.what;
         EXPECT_EQ(after.st_mode, before.st_mode) << c.what;
         if (S_ISREG(after.st_mode)) {
-            EXPECT_EQ(textOf(name), content) << c.what;
+            EXPECT_EQ(readFile(name), content) << c.what;
         }
     }
-    EXPECT_EQ(textOf(victim), "victim\n");
+    EXPECT_EQ(readFile(victim), "victim\n");
     EXPECT_FALSE(std::ifstream(dir.file("nothing")).good()) << "nothing is created through a link";
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "FileText.h"
 #include "ScratchDir.h"
 #include "platform/ErrorRecord.h"
 #include "tables/TabTable.h"
@@ -18,18 +19,8 @@ namespace tabletest {
 
 using ::ScratchDir;
 
-// Returns the whole content of a file ("" when it can't be read).
-inline std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// Writes text as the whole content of a file.
-inline void writeFile(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
+using ::readFile;
+using ::writeFile;
 
 // Returns the path of a fixture in tests/data/tables.
 inline std::string fixture(const std::string& name) {
