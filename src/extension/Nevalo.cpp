@@ -17,13 +17,13 @@ std::unordered_set<const TclCommand*>& liveImages() {
     return images;
 }
 
-const SubcommandRow<Nevalo> subcmds_[] = {
+}  // namespace
+
+const SubcommandRow<Nevalo> Nevalo::subcmds_[] = {
     {"symbol", &Nevalo::symbolCmd, 9, 13,
      "shape x y xy_units size size_units bg fg symbol_tags ?ratio? ?angle? ?label? "
      "?label_tags?"},
 };
-
-}  // namespace
 
 Nevalo::Nevalo(Tcl_Interp* interp, const char* name, int argc, const char* argv[],
                Tk_ImageMaster master, const char* imageType, Tk_ConfigSpec* specs,
@@ -37,8 +37,7 @@ Nevalo::~Nevalo() { liveImages().erase(static_cast<const TclCommand*>(this)); }
 int Nevalo::CreateImage(Tcl_Interp* interp, const char* name, int objc, Tcl_Obj* const objv[],
                         const Tk_ImageType* typePtr, Tk_ImageMaster master,
                         ClientData* clientDataPtr) {
-    std::vector<const char*> argv(objc + 1, nullptr);
-    for (int i = 0; i < objc; i++) argv[i] = Tcl_GetString(objv[i]);
+    std::vector<const char*> argv = argStrings(objc, objv);
     Nevalo* image =
         new Nevalo(interp, name, objc, argv.data(), master, typePtr->name, nullptr, nullptr);
     *clientDataPtr = image;
@@ -63,11 +62,16 @@ Nevalo* Nevalo::getInstance(const char* name) {
 int Nevalo::call(const char* name, int len, int argc, const char* argv[]) {
     for (const SubcommandRow<Nevalo>& row : subcmds_) {
         if (strncmp(row.name, name, len) != 0) continue;
-        if (check_args(name, argc, row.min_args, row.max_args, row.args) != TCL_OK)
+        if (check_args(row.name, argc, row.min_args, row.max_args, row.args) != TCL_OK)
             return TCL_ERROR;
         return (this->*row.fptr)(argc, argv);
     }
     return QuonImage::call(name, len, argc, argv);
+}
+
+void Nevalo::subcommandNames(std::vector<const char*>& names) const {
+    QuonImage::subcommandNames(names);
+    for (const SubcommandRow<Nevalo>& row : subcmds_) names.push_back(row.name);
 }
 
 int Nevalo::symbolCmd(int argc, const char* argv[]) {

@@ -12,6 +12,7 @@
 
 #include <iosfwd>
 #include <sstream>
+#include <vector>
 
 #include "quon/QuonImage.h"
 
@@ -87,7 +88,13 @@ public:
     int make_label(std::ostream& os, const char* text, double x, double y, const char* tags,
                    const char* colour, const char* font);
 
+protected:
+    // The image's subcommands and "symbol", for the message of an unknown one.
+    void subcommandNames(std::vector<const char*>& names) const override;
+
 private:
+    static const SubcommandRow<Nevalo> subcmds_[];
+
     // Writes the items of a box or a compass shape.
     using BoxItems = void (*)(CanvasItems& items, const SymbolColours& colours,
                               const SymbolBox& box);

@@ -2,14 +2,14 @@
 #include <tcl.h>
 #include <tk.h>
 
+#include "CatVersion.h"
+
 #include "extension/Nevalo.h"
 #include "quon/QuonImage.h"
 
 extern "C" int Cat_Init(Tcl_Interp* interp);
 
 namespace {
-
-const char nevaloVersion[] = "3.0";
 
 // Finds and sources the package's script library, unless the application
 // has its own ::nevalo::Init.
@@ -18,7 +18,8 @@ const char initScript[] =
     "  namespace eval ::nevalo {}\n"
     "  proc ::nevalo::Init {} {\n"
     "    global nevalo_library\n"
-    "     tcl_findLibrary nevalo 3.0 3.0 NevaloInit.tcl NEVALO_LIBRARY nevalo_library\n"
+    "     tcl_findLibrary nevalo " NEVALO_VERSION " " NEVALO_VERSION
+    " NevaloInit.tcl NEVALO_LIBRARY nevalo_library\n"
     "  }\n"
     "}\n"
     "::nevalo::Init";
@@ -60,9 +61,9 @@ extern "C" int Nevalo_Init(Tcl_Interp* interp) {
     if (Tk_InitStubs(interp, "8.6", 0) == nullptr) return TCL_ERROR;
     if (Quon_Init(interp) == TCL_ERROR) return TCL_ERROR;
     if (Cat_Init(interp) == TCL_ERROR) return TCL_ERROR;
-    if (Tcl_PkgProvide(interp, "Nevalo", nevaloVersion) != TCL_OK) return TCL_ERROR;
+    if (Tcl_PkgProvide(interp, "Nevalo", NEVALO_VERSION) != TCL_OK) return TCL_ERROR;
     Tk_CreateImageType(&nevaloImageType);
     definePat7(interp);
-    Tcl_SetVar(interp, "nevalo_version", nevaloVersion, TCL_GLOBAL_ONLY);
+    Tcl_SetVar(interp, "nevalo_version", NEVALO_VERSION, TCL_GLOBAL_ONLY);
     return Tcl_Eval(interp, initScript);
 }
