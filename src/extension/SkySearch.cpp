@@ -22,7 +22,8 @@ namespace {
  *   Returns 0, or 1 when the row's cells hold no position.
  */
 int rowPosition(const QueryResult& result, int row, double& x, double& y) {
-    if (result.isPix()) return result.get(row, result.x_col(), x) || result.get(row, result.y_col(), y);
+    if (result.isPix())
+        return result.get(row, result.x_col(), x) || result.get(row, result.y_col(), y);
     WorldOrImageCoords pos;
     if (result.getPos(row, pos) != 0) return 1;
     x = pos.ra_deg();
