@@ -75,13 +75,7 @@ int QuonImage::CreateImage(Tcl_Interp* interp, const char* name, int objc, Tcl_O
 }
 
 int QuonImage::call(const char* name, int len, int argc, const char* argv[]) {
-    for (const SubCmd& row : subcmds_) {
-        if (strncmp(row.name, name, len) != 0) continue;
-        if (check_args(row.name, argc, row.min_args, row.max_args, row.args) != TCL_OK)
-            return TCL_ERROR;
-        return (this->*row.fptr)(argc, argv);
-    }
-    return TclCommand::call(name, len, argc, argv);
+    return callRow(subcmds_, name, len, argc, argv);
 }
 
 void QuonImage::subcommandNames(std::vector<const char*>& names) const {
