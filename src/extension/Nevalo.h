@@ -54,6 +54,8 @@ public:
     // the screen; returns 0.
     virtual int rotate_point(double& x, double& y, double cx, double cy, double angle);
 
+    // True when name is one of the ten shape names (exactly).
+    static bool isShape(const char* name);
     // Draws shape (one of the ten names, exactly) with its parameters; "invalid
     // plot symbol" for another name. The Tcl status.
     virtual int draw_symbol(const char* shape, double x, double y, const char* xy_units,

@@ -5,6 +5,7 @@
 #include "CatVersion.h"
 
 #include "extension/Nevalo.h"
+#include "extension/SkySearch.h"
 #include "quon/QuonImage.h"
 
 extern "C" int Cat_Init(Tcl_Interp* interp);
@@ -62,6 +63,7 @@ extern "C" int Nevalo_Init(Tcl_Interp* interp) {
     if (Quon_Init(interp) == TCL_ERROR) return TCL_ERROR;
     if (Cat_Init(interp) == TCL_ERROR) return TCL_ERROR;
     if (Tcl_PkgProvide(interp, "Nevalo", NEVALO_VERSION) != TCL_OK) return TCL_ERROR;
+    Tcl_CreateCommand(interp, "astrocat", SkySearch::astroCatCmd, nullptr, nullptr);
     Tk_CreateImageType(&nevaloImageType);
     definePat7(interp);
     Tcl_SetVar(interp, "nevalo_version", NEVALO_VERSION, TCL_GLOBAL_ONLY);

@@ -126,6 +126,12 @@ int Nevalo::draw_symbol(const char* shape, double x, double y, const char* xy_un
     return error("invalid plot symbol", "");
 }
 
+bool Nevalo::isShape(const char* name) {
+    for (const ShapeRow& row : symbols)
+        if (strcmp(row.name, name) == 0) return true;
+    return false;
+}
+
 /*
  * get_compass --
  *   With world coordinates, north is the direction of growing declination

@@ -173,7 +173,14 @@ std::unique_ptr<ImageWcs> ImageWcs::fromKeywords(Tcl_Interp* interp, const char*
         error("-wcs refused by WCSLIB: ", reason);
         return nullptr;
     }
-    return std::unique_ptr<ImageWcs>(new ImageWcs(std::move(prm)));
+    std::unique_ptr<ImageWcs> wcs(new ImageWcs(std::move(prm)));
+    // WCSLIB takes a singular matrix and converts to nonsense.
+    double a = wcs->linear(0, 0) * wcs->linear(1, 1), b = wcs->linear(0, 1) * wcs->linear(1, 0);
+    if (!(std::fabs(a - b) > 1e-12 * (std::fabs(a) + std::fabs(b)))) {
+        error("-wcs gives a singular scale matrix: ", list);
+        return nullptr;
+    }
+    return wcs;
 }
 
 int ImageWcs::pixelToWorld(double& x, double& y) const {
@@ -201,13 +208,12 @@ int ImageWcs::worldToPixel(double& ra, double& dec) const {
 
 // The linear part of the system maps pixel offsets to degrees: element
 // (i, j) is CDELTi * PCi_j (WCSLIB keeps a CD matrix or CROTA2 that way).
-// A pixel's size along axis j is the length of column j.
-double ImageWcs::degreesPerPixelX() const {
+double ImageWcs::linear(int i, int j) const {
     const wcsprm& w = prm_->wcs;
-    return std::hypot(w.cdelt[0] * w.pc[0], w.cdelt[1] * w.pc[2]);
+    return w.cdelt[i] * w.pc[2 * i + j];
 }
 
-double ImageWcs::degreesPerPixelY() const {
-    const wcsprm& w = prm_->wcs;
-    return std::hypot(w.cdelt[0] * w.pc[1], w.cdelt[1] * w.pc[3]);
-}
+// A pixel's size along axis j is the length of column j.
+double ImageWcs::degreesPerPixelX() const { return std::hypot(linear(0, 0), linear(1, 0)); }
+
+double ImageWcs::degreesPerPixelY() const { return std::hypot(linear(0, 1), linear(1, 1)); }

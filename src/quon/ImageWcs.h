@@ -21,7 +21,8 @@ public:
     // Builds the system from a Tcl list of keywords and values; null (with
     // the message reported through the error record) when the list is not
     // one, a keyword is unknown or given twice, a value is bad, a keyword
-    // that is needed is missing, or WCSLIB refuses the whole.
+    // that is needed is missing, the scale matrix is singular, or WCSLIB
+    // refuses the whole.
     static std::unique_ptr<ImageWcs> fromKeywords(Tcl_Interp* interp, const char* list);
     ~ImageWcs();
     ImageWcs(const ImageWcs&) = delete;
@@ -41,5 +42,7 @@ public:
 private:
     struct Prm;
     explicit ImageWcs(std::unique_ptr<Prm> prm);
+    // Element (i, j) of the matrix from pixel offsets to degrees.
+    double linear(int i, int j) const;
     std::unique_ptr<Prm> prm_;
 };

@@ -70,9 +70,8 @@ int QuonImage::CreateImage(Tcl_Interp* interp, const char* name, int objc, Tcl_O
                            const Tk_ImageType* typePtr, Tk_ImageMaster master,
                            ClientData* clientDataPtr) {
     std::vector<const char*> argv = argStrings(objc, objv);
-    QuonImage* image = new QuonImage(interp, name, objc, argv.data(), master, typePtr->name);
-    *clientDataPtr = image;
-    return image->status();
+    return handOver(new QuonImage(interp, name, objc, argv.data(), master, typePtr->name),
+                    clientDataPtr);
 }
 
 int QuonImage::call(const char* name, int len, int argc, const char* argv[]) {

@@ -79,8 +79,7 @@ public:
     const QuonImageOptions& options() const { return *options_; }
 
     // The Tk create procedure of the type: a new QuonImage in
-    // *clientDataPtr (also when its options were refused: Tk deletes it);
-    // its status.
+    // *clientDataPtr, or none when its options were refused; its status.
     static int CreateImage(Tcl_Interp* interp, const char* name, int objc, Tcl_Obj* const objv[],
                            const Tk_ImageType* typePtr, Tk_ImageMaster master,
                            ClientData* clientDataPtr);

@@ -60,6 +60,17 @@ void TkImage::DeleteImage(ClientData clientData) {
     self->TclCommand::deleteCmd();
 }
 
+int TkImage::handOver(TkImage* image, ClientData* clientDataPtr) {
+    int status = image->status();
+    if (status == TCL_OK) {
+        *clientDataPtr = image;
+    } else {
+        image->master_ = nullptr;  // Tk deletes its image itself
+        delete image;
+    }
+    return status;
+}
+
 std::vector<const char*> TkImage::argStrings(int objc, Tcl_Obj* const objv[]) {
     std::vector<const char*> strings;
     for (int i = 0; i < objc; i++) strings.push_back(Tcl_GetString(objv[i]));

@@ -40,6 +40,12 @@ public:
     // Tk deletes the image: the object and its command go.
     static void DeleteImage(ClientData clientData);
 
+    // Ends a create procedure: hands image to Tk in *clientDataPtr when its
+    // status is 0; otherwise deletes it (Tk forgets an image whose create
+    // procedure failed without deleting it) and leaves *clientDataPtr
+    // alone. Returns the status.
+    static int handOver(TkImage* image, ClientData* clientDataPtr);
+
     // The string forms of the objc words objv (as a create procedure gets
     // them), followed by a null entry; they stay valid while objv does.
     static std::vector<const char*> argStrings(int objc, Tcl_Obj* const objv[]);
