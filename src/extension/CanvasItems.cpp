@@ -1,23 +1,33 @@
 // CanvasItems: the text of the canvas commands of one plot symbol.
 #include "extension/CanvasItems.h"
 
-#include <locale>
+#include <charconv>
 #include <sstream>
 #include <tcl.h>
-#include <vector>
+
+namespace {
+
+// Writes value as printf's "%g" does (6 significant digits), whatever the
+// program's locale.
+void writeNumber(std::ostream& os, double value) {
+    char text[32];
+    std::to_chars_result end =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::general, 6);
+    os.write(text, end.ptr - text);
+}
+
+}  // namespace
 
 CanvasItems::CanvasItems(std::ostream& os, const char* canvas, const char* tags)
-    : os_(os), canvas_(word(canvas)), tags_(bracedWord(tags)) {
-    // Numbers with a decimal point, whatever the program's locale.
-    os_.imbue(std::locale::classic());
-}
+    : os_(os), canvas_(word(canvas)), tags_(bracedWord(tags)) {}
 
 void CanvasItems::item(const char* type, std::initializer_list<double> points,
                        std::initializer_list<std::string_view> options) {
     os_ << canvas_ << type;
     const char* separator = "";
     for (double p : points) {
-        os_ << separator << p;
+        os_ << separator;
+        writeNumber(os_, p);
         separator = " ";
     }
     for (std::string_view piece : options) os_ << piece;
@@ -26,7 +36,11 @@ void CanvasItems::item(const char* type, std::initializer_list<double> points,
 
 void CanvasItems::label(std::ostream& os, const char* canvas, const char* text, double x,
                         double y, const char* tags, const char* colour, const char* font) {
-    os << word(canvas) << " create text " << x << ' ' << y << " -text " << bracedWord(text)
+    os << word(canvas) << " create text ";
+    writeNumber(os, x);
+    os << ' ';
+    writeNumber(os, y);
+    os << " -text " << bracedWord(text)
        << " -anchor sw -fill " << word(colour) << " -font " << word(font) << " -tags "
        << bracedWord(tags) << '\n';
 }
@@ -34,9 +48,10 @@ void CanvasItems::label(std::ostream& os, const char* canvas, const char* text, 
 std::string CanvasItems::word(const char* text) {
     if (!text) text = "";
     int flags = 0;
-    std::vector<char> quoted(Tcl_ScanElement(text, &flags) + 1);
-    int length = Tcl_ConvertElement(text, quoted.data(), flags);
-    return std::string(quoted.data(), length);
+    std::string quoted(Tcl_ScanElement(text, &flags), '\0');
+    // Tcl_ConvertElement also writes a terminator, which the string has room for.
+    quoted.resize(Tcl_ConvertElement(text, &quoted[0], flags));
+    return quoted;
 }
 
 std::string CanvasItems::bracedWord(const char* text) {
@@ -51,7 +66,6 @@ std::string CanvasItems::bracedWord(const char* text) {
 
 std::string CanvasItems::number(double value) {
     std::ostringstream os;
-    os.imbue(std::locale::classic());
-    os << value;
+    writeNumber(os, value);
     return os.str();
 }

@@ -2,7 +2,8 @@
 // one plot symbol, one command a line:
 //   <canvas> create <type> <points> <options>{<tags>}
 // Numbers are written as a default-formatted stream writes a double
-// (general notation, 6 significant digits: 123.457, 1.23457e+06).
+// (general notation, 6 significant digits: 123.457, 1.23457e+06), with a
+// decimal point whatever the program's locale.
 //
 // Texts that come from callers (colours, tags, label texts, the canvas
 // name) are each written as one Tcl word, so that no text can end its word

@@ -59,6 +59,13 @@ const ShapeRow symbols[] = {
     {"line", &Nevalo::draw_line},         {"arrow", &Nevalo::draw_arrow},
 };
 
+// The row of the shape called name (exactly), or null.
+const ShapeRow* findShape(const char* name) {
+    for (const ShapeRow& row : symbols)
+        if (strcmp(row.name, name) == 0) return &row;
+    return nullptr;
+}
+
 // A line between two points; with an arrow head at the second when arrow.
 struct Segment {
     CanvasPoint from, to;
@@ -116,21 +123,15 @@ int Nevalo::draw_symbol(const char* shape, double x, double y, const char* xy_un
                         double radius, const char* radius_units, const char* bg, const char* fg,
                         const char* symbol_tags, double ratio, double angle, const char* label,
                         const char* label_tags) {
-    for (const ShapeRow& row : symbols) {
-        if (strcmp(row.name, shape) != 0) continue;
-        std::string bad = badNumber(x, y, radius, ratio, angle);
-        if (!bad.empty()) return error(bad.c_str());
-        return (this->*row.draw)(x, y, xy_units, radius, radius_units, bg, fg, symbol_tags, ratio,
-                                 angle, label, label_tags);
-    }
-    return error("invalid plot symbol", "");
+    const ShapeRow* row = findShape(shape);
+    if (!row) return error("invalid plot symbol", "");
+    std::string bad = badNumber(x, y, radius, ratio, angle);
+    if (!bad.empty()) return error(bad.c_str());
+    return (this->*row->draw)(x, y, xy_units, radius, radius_units, bg, fg, symbol_tags, ratio,
+                              angle, label, label_tags);
 }
 
-bool Nevalo::isShape(const char* name) {
-    for (const ShapeRow& row : symbols)
-        if (strcmp(row.name, name) == 0) return true;
-    return false;
-}
+bool Nevalo::isShape(const char* name) { return findShape(name) != nullptr; }
 
 /*
  * get_compass --

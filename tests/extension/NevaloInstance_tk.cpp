@@ -8,18 +8,15 @@
 
 #include "extension/Nevalo.h"
 #include "platform/ErrorRecord.h"
+#include "TkInterpreter.h"
 
 namespace {
 
 class NevaloInstanceTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        interp_ = Tcl_CreateInterp();
-        ASSERT_EQ(Tcl_Init(interp_), TCL_OK) << Tcl_GetStringResult(interp_);
-        ASSERT_EQ(Tk_Init(interp_), TCL_OK) << Tcl_GetStringResult(interp_);
-        Tcl_SetVar(interp_, "cat_library", CAT_SOURCE_DIR "/library", TCL_GLOBAL_ONLY);
-        Tcl_SetVar(interp_, "nevalo_library", CAT_SOURCE_DIR "/extension-library",
-                   TCL_GLOBAL_ONLY);
+        interp_ = newTkInterpreter();
+        ASSERT_NE(interp_, nullptr);
         ASSERT_EQ(Nevalo_Init(interp_), TCL_OK) << Tcl_GetStringResult(interp_);
     }
 
