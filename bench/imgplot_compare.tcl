@@ -5,15 +5,15 @@
 #   tclsh imgplot_compare.tcl FOLDER ?ROWS? ?REPEATS?
 #
 # FOLDER: where the generated catalog and its configuration go; ROWS
-# (default 10000); REPEATS: runs of each side, the fastest counts
-# (default 5). Needs a display (xvfb-run) and the packages on TCLLIBPATH.
+# (default 10000); REPEATS: runs of each side, taking turns; the fastest
+# counts (default 9). Needs a display (xvfb-run) and the packages on TCLLIBPATH.
 package require Tk
 package require Nevalo 3.0
 
 lassign $argv folder rows repeats
 set folder [file normalize $folder]
 if {$rows eq ""} { set rows 10000 }
-if {$repeats eq ""} { set repeats 5 }
+if {$repeats eq ""} { set repeats 9 }
 
 # The catalog: id, image pixels x and y of a 1000 by 1000 image, mag; the
 # same rows on every run.
@@ -61,23 +61,27 @@ proc plainLoop {rows} {
     }
 }
 
-# Microseconds of the fastest of the runs of script, the items deleted
-# after each run; also the number of items one run made.
-proc fastest {script} {
-    set best Inf
-    for {set i 0} {$i < $::repeats} {incr i} {
-        set t0 [clock microseconds]
-        uplevel #0 $script
-        set t [expr {[clock microseconds] - $t0}]
-        set items [llength [.c find withtag objects]]
-        .c delete objects
-        if {$t < $best} { set best $t }
-    }
-    return [list $best $items]
+# Microseconds of one run of script and the number of items it made; the
+# items are deleted after it.
+proc timed {script} {
+    set t0 [clock microseconds]
+    uplevel #0 $script
+    set t [expr {[clock microseconds] - $t0}]
+    set items [llength [.c find withtag objects]]
+    .c delete objects
+    return [list $t $items]
 }
 
-lassign [fastest {cat imgplot $image}] imgplot imgplotItems
-lassign [fastest {plainLoop $result}] loop loopItems
+# The two sides take turns, so that a busy machine slows both alike; the
+# fastest run of each counts.
+set imgplot Inf
+set loop Inf
+for {set i 0} {$i < $repeats} {incr i} {
+    lassign [timed {cat imgplot $image}] t imgplotItems
+    set imgplot [expr {min($imgplot, $t)}]
+    lassign [timed {plainLoop $result}] t loopItems
+    set loop [expr {min($loop, $t)}]
+}
 if {$imgplotItems != $loopItems} {
     error "imgplot made $imgplotItems items, the loop $loopItems"
 }

@@ -7,7 +7,7 @@
 #
 # usage: bench/run_imgplot.sh [ROWS] [REPEATS]
 #   ROWS     rows of the catalog (default 10000)
-#   REPEATS  runs of each side, the fastest counts (default 5)
+#   REPEATS  runs of each side, taking turns; the fastest counts (default 9)
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -18,4 +18,4 @@ bash "$root/scripts/setup.sh" "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTIN
     -DCAT_BUILD_BENCH=OFF > /dev/null
 
 TCLLIBPATH="$build" xvfb-run -a tclsh8.6 "$here/imgplot_compare.tcl" "$build" "${1:-10000}" \
-    "${2:-5}"
+    "${2:-9}"
