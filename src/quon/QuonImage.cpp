@@ -59,10 +59,14 @@ QuonImage::QuonImage(Tcl_Interp* interp, const char* name, int argc, const char*
       specs_(specs && options ? specs : quonSpecs),
       options_(options ? options : &ownOptions_),
       display_(Tk_Display(Tk_MainWindow(interp))) {
-    if (configureImage(argc, argv, 0) != TCL_OK)
-        status_ = TCL_ERROR;
-    else
+    if (configureImage(argc, argv, 0) == TCL_OK) {
         set_result(name);
+        return;
+    }
+    status_ = TCL_ERROR;
+    // Tk drops the image of a failed create procedure: this object must
+    // never reach it.
+    master_ = nullptr;
 }
 
 QuonImage::~QuonImage() { Tk_FreeOptions(specs_, reinterpret_cast<char*>(options_), display_, 0); }

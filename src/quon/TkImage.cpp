@@ -62,12 +62,10 @@ void TkImage::DeleteImage(ClientData clientData) {
 
 int TkImage::handOver(TkImage* image, ClientData* clientDataPtr) {
     int status = image->status();
-    if (status == TCL_OK) {
+    if (status == TCL_OK)
         *clientDataPtr = image;
-    } else {
-        image->master_ = nullptr;  // Tk deletes its image itself
+    else
         delete image;
-    }
     return status;
 }
 

@@ -41,9 +41,9 @@ public:
     static void DeleteImage(ClientData clientData);
 
     // Ends a create procedure: hands image to Tk in *clientDataPtr when its
-    // status is 0; otherwise deletes it (Tk forgets an image whose create
-    // procedure failed without deleting it) and leaves *clientDataPtr
-    // alone. Returns the status.
+    // status is 0; otherwise deletes it (Tk drops the image of a failed
+    // create procedure without deleting the object) and leaves
+    // *clientDataPtr alone. Returns the status.
     static int handOver(TkImage* image, ClientData* clientDataPtr);
 
     // The string forms of the objc words objv (as a create procedure gets
@@ -60,7 +60,8 @@ protected:
     // of it must be redrawn).
     void imageChanged(int width, int height);
 
-    // Null once Tk has deleted the image.
+    // Null once Tk has deleted the image, and when the construction failed
+    // (Tk drops the image then).
     Tk_ImageMaster master_;
 
 private:
