@@ -22,7 +22,8 @@ namespace {
  *   Returns 0, or 1 when the row's cells hold no position.
  */
 int rowPosition(const QueryResult& result, int row, double& x, double& y) {
-    if (result.isPix()) return result.get(row, result.x_col(), x) || result.get(row, result.y_col(), y);
+    if (result.isPix())
+        return result.get(row, result.x_col(), x) || result.get(row, result.y_col(), y);
     WorldOrImageCoords pos;
     if (result.getPos(row, pos) != 0) return 1;
     x = pos.ra_deg();
@@ -48,12 +49,10 @@ SkySearch::SkySearch(Tcl_Interp* interp, const char* cmdName, const char* instan
 
 SkySearch::~SkySearch() = default;
 
-int SkySearch::astroCatCmd(ClientData, Tcl_Interp* interp, int argc, const char* argv[]) {
-    if (argc != 2) {
-        Tcl_AppendResult(interp, "wrong # args:  should be \"", argv[0], " instanceName\"",
-                         (char*)nullptr);
-        return TCL_ERROR;
-    }
+int SkySearch::astroCatCmd(ClientData clientData, Tcl_Interp* interp, int argc,
+                           const char* argv[]) {
+    // The catalog library's command gives the usage message.
+    if (argc != 2) return TclAstroCat::astroCatCmd(clientData, interp, argc, argv);
     SkySearch* cmd = new SkySearch(interp, argv[0], argv[1]);
     return cmd->status();
 }

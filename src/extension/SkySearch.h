@@ -9,7 +9,9 @@
 // are evaluated in a safe interpreter (the field comes from servers and
 // files): they can compute but run no command that reaches files,
 // processes or the network. The column variables are also set in the
-// caller's scope.
+// caller's scope. The interpreter and the compiled expressions belong to
+// one symbol entry's plot (a SymbolExpressions made by plot_objects and
+// passed down), so SkySearch keeps no state of its own.
 #pragma once
 
 #include <string>
@@ -37,7 +39,9 @@ public:
     // Plots every entry of result's symbol field on image; the Tcl status.
     virtual int plot(Nevalo* image, QueryResult& result);
     // Plots every row of result with one symbol entry (image as for
-    // plot_row).
+    // plot_row). An image that cannot place the rows' positions ("deg"
+    // without world coordinates) or the entry's size units is refused
+    // before anything is drawn.
     virtual int plot_objects(Nevalo*& image, QueryResult& result, const char* columns,
                              const char* symbol, const char* size);
     // Reads a symbol list into its parts (preset with their defaults).

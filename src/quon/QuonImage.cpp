@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include "platform/ErrorRecord.h"
 #include "quon/ImageWcs.h"
@@ -30,7 +31,7 @@ enum Units { imageUnits, degUnits, canvasUnits };
 
 // The index of a unit name, or -1.
 int unitsOf(const char* name) {
-    for (int i = 0; i < 3; i++)
+    for (int i = 0; i < (int)std::size(unitNames); i++)
         if (strcmp(name, unitNames[i]) == 0) return i;
     return -1;
 }
@@ -75,13 +76,7 @@ int QuonImage::CreateImage(Tcl_Interp* interp, const char* name, int objc, Tcl_O
 }
 
 int QuonImage::call(const char* name, int len, int argc, const char* argv[]) {
-    for (const SubCmd& row : subcmds_) {
-        if (strncmp(row.name, name, len) != 0) continue;
-        if (check_args(row.name, argc, row.min_args, row.max_args, row.args) != TCL_OK)
-            return TCL_ERROR;
-        return (this->*row.fptr)(argc, argv);
-    }
-    return TclCommand::call(name, len, argc, argv);
+    return callRow(subcmds_, name, len, argc, argv);
 }
 
 void QuonImage::subcommandNames(std::vector<const char*>& names) const {
@@ -176,7 +171,7 @@ int QuonImage::convertCmd(int, const char* argv[]) {
     for (const char* units : {argv[3], argv[4]}) {
         if (unitsOf(units) < 0)
             return fmt_error("bad units \"%s\": must be %s", units,
-                             choiceList({unitNames, unitNames + 3}).c_str());
+                             choiceList({std::begin(unitNames), std::end(unitNames)}).c_str());
         if (unitsOf(units) == degUnits && !isWcs())
             return error("image has no world coordinate system: ", instname());
     }

@@ -19,21 +19,27 @@ protected:
     }
 };
 
+// Steps of a script and the canvas name after each.
+struct Step {
+    const char* script;
+    const char* canvas;
+};
+
 TEST_F(TkImageTest, CanvasNameIsTheCanvasThatShowsTheImage) {
-    run("image create quonimage im -width 20 -height 10");
-    EXPECT_EQ(canvasOf("im"), "");
-    run("canvas .c; set item [.c create image 0 0 -image im -anchor nw]");
-    EXPECT_EQ(canvasOf("im"), ".c");
-    // Another canvas that begins to show it takes over; a label does not.
-    run("canvas .d; .d create image 5 5 -image im");
-    EXPECT_EQ(canvasOf("im"), ".d");
-    run("label .l -image im");
-    EXPECT_EQ(canvasOf("im"), ".d");
-    // When it stops, the canvas before is the one again.
-    run("destroy .d");
-    EXPECT_EQ(canvasOf("im"), ".c");
-    run(".c delete $item");
-    EXPECT_EQ(canvasOf("im"), "");
+    const Step steps[] = {
+        {"image create quonimage im -width 20 -height 10", ""},
+        {"canvas .c; set item [.c create image 0 0 -image im -anchor nw]", ".c"},
+        // Another canvas that begins to show it takes over; a label does not.
+        {"canvas .d; .d create image 5 5 -image im", ".d"},
+        {"label .l -image im", ".d"},
+        // When it stops, the canvas before is the one again.
+        {"destroy .d", ".c"},
+        {".c delete $item", ""},
+    };
+    for (const Step& step : steps) {
+        EXPECT_EQ(run(step.script).rfind("ERROR", 0), std::string::npos) << step.script;
+        EXPECT_EQ(canvasOf("im"), step.canvas) << step.script;
+    }
 }
 
 TEST_F(TkImageTest, ShowsABlackAreaOfItsSizeInCanvasPixels) {
@@ -79,6 +85,27 @@ TEST_F(TkImageTest, ReplacingADisplayedImage) {
               "0 0 6 4");
     EXPECT_EQ(run("im cget -width"), "3");
     EXPECT_EQ(canvasOf("im"), ".c");
+}
+
+// An interpreter deleted with its images displayed and not: nothing of
+// them is touched after (the sanitizer build sees to that).
+TEST_F(TkImageTest, InterpreterDeletedWithItsImages) {
+    for (const char* end : {"", "destroy .", "rename shown {}"}) {
+        SCOPED_TRACE(end);
+        Tcl_Interp* other = Tcl_CreateInterp();
+        ASSERT_EQ(Tcl_Init(other), TCL_OK);
+        ASSERT_EQ(Tk_Init(other), TCL_OK);
+        ASSERT_EQ(Quon_Init(other), TCL_OK);
+        EXPECT_EQ(Tcl_Eval(other,
+                           "image create quonimage shown -width 5 -height 5;"
+                           "image create quonimage hidden; canvas .c; pack .c;"
+                           ".c create image 0 0 -image shown -anchor nw; update"),
+                  TCL_OK)
+            << Tcl_GetStringResult(other);
+        Tcl_Eval(other, end);
+        Tcl_DeleteInterp(other);
+    }
+    EXPECT_EQ(run("image create quonimage im; im cget -width"), "1");
 }
 
 }  // namespace
