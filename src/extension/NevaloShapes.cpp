@@ -74,7 +74,8 @@ struct Segment {
 
 // Lines: the shadows (width 2, in bg) of all segments, then the lines
 // (width 1, in fg).
-void writeLines(CanvasItems& items, const SymbolColours& c, std::initializer_list<Segment> segments) {
+void writeLines(CanvasItems& items, const SymbolColours& c,
+                std::initializer_list<Segment> segments) {
     for (bool shadow : {true, false}) {
         if (shadow && !c.shadow) continue;
         const std::string& colour = shadow ? c.bg : c.fg;
@@ -89,7 +90,8 @@ void writeLines(CanvasItems& items, const SymbolColours& c, std::initializer_lis
 }
 
 // A box outline of the item type (oval or rect): the shadow one pixel larger.
-void writeBoxOutline(CanvasItems& items, const SymbolColours& c, const char* type, const SymbolBox& b) {
+void writeBoxOutline(CanvasItems& items, const SymbolColours& c, const char* type,
+                     const SymbolBox& b) {
     if (c.shadow)
         items.item(type, {b.x - b.rx - 1, b.y - b.ry - 1, b.x + b.rx + 1, b.y + b.ry + 1},
                    {" -outline ", c.bg, " -fill ", c.bg, " -width 1 -stipple pat7 -tags "});
@@ -98,7 +100,8 @@ void writeBoxOutline(CanvasItems& items, const SymbolColours& c, const char* typ
 }
 
 // A closed polygon filled in bg: the shadow drawn wider.
-void writePolygon(CanvasItems& items, const SymbolColours& c, std::initializer_list<double> points) {
+void writePolygon(CanvasItems& items, const SymbolColours& c,
+                  std::initializer_list<double> points) {
     if (c.shadow)
         items.item(" create polygon ", points,
                    {" -outline ", c.bg, " -fill ", c.bg, " -width 2 -stipple pat7 -tags "});
@@ -230,7 +233,6 @@ int Nevalo::drawItems(std::ostringstream& items, double x, double y, const char*
     return eval(items.str().c_str());
 }
 
-
 int Nevalo::drawBox(double x, double y, const char* xy_units, double radius,
                     const char* radius_units, const char* bg, const char* fg,
                     const char* symbol_tags, const char* label, const char* label_tags,
@@ -317,9 +319,11 @@ void draw_ellipseItems(CanvasItems& items, const Colours& c, const Compass& p) {
     std::initializer_list<double> points = {p.n.x, p.n.y, p.e.x, p.e.y, s.x, s.y, w.x, w.y};
     if (c.shadow)
         items.item(" create polygon ", points,
-                   {" -outline ", c.bg, " -fill ", c.bg, " -width 2  -smooth 1 -stipple pat7 -tags "});
+                   {" -outline ", c.bg, " -fill ", c.bg,
+                    " -width 2  -smooth 1 -stipple pat7 -tags "});
     items.item(" create polygon ", points,
-               {" -outline ", c.bg, " -fill ", c.fg, " -width 1  -smooth 1 -stipple pat7 -tags "});
+               {" -outline ", c.bg, " -fill ", c.fg,
+                " -width 1  -smooth 1 -stipple pat7 -tags "});
 }
 
 void draw_compassItems(CanvasItems& items, const Colours& c, const Compass& p) {
@@ -347,3 +351,5 @@ COMPASS_SHAPE(draw_ellipse)
 COMPASS_SHAPE(draw_compass)
 COMPASS_SHAPE(draw_line)
 COMPASS_SHAPE(draw_arrow)
+#undef BOX_SHAPE
+#undef COMPASS_SHAPE

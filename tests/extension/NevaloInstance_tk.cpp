@@ -21,7 +21,8 @@ protected:
     }
 
     static std::string eval(const char* script) {
-        EXPECT_EQ(Tcl_Eval(interp_, script), TCL_OK) << script << ": " << Tcl_GetStringResult(interp_);
+        EXPECT_EQ(Tcl_Eval(interp_, script), TCL_OK)
+            << script << ": " << Tcl_GetStringResult(interp_);
         return Tcl_GetStringResult(interp_);
     }
 
