@@ -10,6 +10,8 @@ find_package(CURL REQUIRED)
 find_package(ZLIB REQUIRED)
 find_package(LibArchive REQUIRED)
 find_library(ERFA_LIBRARY NAMES erfa REQUIRED)
+find_path(WCSLIB_INCLUDE_DIR wcslib/wcs.h REQUIRED)
+find_library(WCSLIB_LIBRARY NAMES wcs REQUIRED)
 
 # Tcl and Tk as an extension sees them: the headers and the stub libraries.
 # Code built on these defines USE_TCL_STUBS / USE_TK_STUBS itself; programs
@@ -24,3 +26,8 @@ set_target_properties(Cat::TkStubs PROPERTIES
   INTERFACE_LINK_LIBRARIES "${TK_STUB_LIBRARY};Cat::TclStubs")
 add_library(Cat::Erfa INTERFACE IMPORTED)
 set_target_properties(Cat::Erfa PROPERTIES INTERFACE_LINK_LIBRARIES "${ERFA_LIBRARY};m")
+# WCSLIB, included as <wcslib/...>.
+add_library(Cat::Wcslib INTERFACE IMPORTED)
+set_target_properties(Cat::Wcslib PROPERTIES
+  INTERFACE_INCLUDE_DIRECTORIES "${WCSLIB_INCLUDE_DIR}"
+  INTERFACE_LINK_LIBRARIES "${WCSLIB_LIBRARY};m")

@@ -9,7 +9,7 @@ shift || true
 
 packages=(cmake g++ make tcl8.6-dev tk8.6-dev libcurl4-openssl-dev liberfa-dev
           zlib1g-dev libarchive-dev libgtest-dev libbenchmark-dev xvfb xauth blt
-          pkg-config)
+          pkg-config wcslib-dev libtk-img)
 
 bash "$top/scripts/install_packages.sh" "${packages[@]}"
 

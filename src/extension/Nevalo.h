@@ -11,14 +11,24 @@
 #pragma once
 
 #include <iosfwd>
+#include <sstream>
+#include <vector>
 
 #include "quon/QuonImage.h"
+
+class CanvasItems;
+// The geometry of the two kinds of shape and the colours of one symbol,
+// defined with the shapes.
+struct SymbolBox;
+struct SymbolCompass;
+struct SymbolColours;
 
 class Nevalo : public QuonImage {
 public:
     Nevalo(Tcl_Interp* interp, const char* name, int argc, const char* argv[],
            Tk_ImageMaster master, const char* imageType, Tk_ConfigSpec* specs,
            QuonImageOptions* options);
+    ~Nevalo() override;
 
     // The Tk create procedure of the image type: a new Nevalo in
     // *clientDataPtr (also when its options were refused); its status.
@@ -44,6 +54,8 @@ public:
     // the screen; returns 0.
     virtual int rotate_point(double& x, double& y, double cx, double cy, double angle);
 
+    // True when name is one of the ten shape names (exactly).
+    static bool isShape(const char* name);
     // Draws shape (one of the ten names, exactly) with its parameters; "invalid
     // plot symbol" for another name. The Tcl status.
     virtual int draw_symbol(const char* shape, double x, double y, const char* xy_units,
@@ -77,6 +89,42 @@ public:
     // corner) to os; returns 0.
     int make_label(std::ostream& os, const char* text, double x, double y, const char* tags,
                    const char* colour, const char* font);
+
+protected:
+    // The image's subcommands and "symbol", for the message of an unknown one.
+    void subcommandNames(std::vector<const char*>& names) const override;
+
+private:
+    static const SubcommandRow<Nevalo> subcmds_[];
+
+    // Writes the items of a box or a compass shape.
+    using BoxItems = void (*)(CanvasItems& items, const SymbolColours& colours,
+                              const SymbolBox& box);
+    using CompassItems = void (*)(CanvasItems& items, const SymbolColours& colours,
+                                  const SymbolCompass& compass);
+
+    // Draws a box shape (ratio and angle unused) or a compass shape whose
+    // items write() adds: TCL_OK with nothing drawn when a conversion
+    // fails, else the status of drawItems.
+    int drawBox(double x, double y, const char* xy_units, double radius,
+                const char* radius_units, const char* bg, const char* fg,
+                const char* symbol_tags, const char* label, const char* label_tags,
+                BoxItems write);
+    int drawCompass(double x, double y, const char* xy_units, double radius,
+                    const char* radius_units, const char* bg, const char* fg,
+                    const char* symbol_tags, double ratio, double angle, const char* label,
+                    const char* label_tags, CompassItems write);
+    // TCL_OK when the canvas exists, the colours are Tk's and the tag lists
+    // are lists; otherwise TCL_ERROR with the message that names the bad
+    // value.
+    int checkDrawing(const char* bg, const char* fg, const char* symbol_tags,
+                     const char* label, const char* label_tags);
+    // Checks the drawing, adds the label (when not empty) at the canvas
+    // point (x, y) to the symbol's items and evaluates them once: the Tcl
+    // status; nothing is drawn when the check fails.
+    int drawItems(std::ostringstream& items, double x, double y, const char* bg,
+                  const char* fg, const char* symbol_tags, const char* label,
+                  const char* label_tags);
 };
 
 // The package entry point of "Nevalo".

@@ -9,15 +9,19 @@
 // are evaluated in a safe interpreter (the field comes from servers and
 // files): they can compute but run no command that reaches files,
 // processes or the network. The column variables are also set in the
-// caller's scope.
+// caller's scope. The interpreter and the compiled expressions belong to
+// one symbol entry's plot (a SymbolExpressions made by plot_objects and
+// passed down), so SkySearch keeps no state of its own.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "tcl/TclAstroCat.h"
 
 class Nevalo;
 class QueryResult;
+class SymbolExpressions;
 
 class SkySearch : public virtual TclAstroCat {
 public:
@@ -34,22 +38,29 @@ public:
 
     // Plots every entry of result's symbol field on image; the Tcl status.
     virtual int plot(Nevalo* image, QueryResult& result);
-    // Plots every row of result with one symbol entry.
-    virtual int plot_objects(Nevalo* image, QueryResult& result, const char* columns,
+    // Plots every row of result with one symbol entry (image as for
+    // plot_row). An image that cannot place the rows' positions ("deg"
+    // without world coordinates) or the entry's size units is refused
+    // before anything is drawn.
+    virtual int plot_objects(Nevalo*& image, QueryResult& result, const char* columns,
                              const char* symbol, const char* size);
     // Reads a symbol list into its parts (preset with their defaults).
     virtual int parse_symbol(QueryResult& result, int argc, char** argv, std::string& shape,
                              std::string& fg, std::string& bg, std::string& ratio,
                              std::string& angle, std::string& label, std::string& condition);
-    // Sets the variables of the named columns to the row's cells.
+    // Sets the variables of the named columns to the row's cells, in the
+    // scope of the code that called "imgplot" and in the safe interpreter
+    // of expressions.
     virtual int set_column_variables(QueryResult& result, int row, int numCols, char** colNames,
-                                     const int* colIndexes);
-    // Evaluates the symbol for one row and draws it.
-    virtual int plot_row(Nevalo* image, QueryResult& result, int row, const char* id, double x,
+                                     const int* colIndexes, SymbolExpressions& expressions);
+    // Evaluates the symbol's expressions for one row and draws it. image is
+    // looked up again by its name once the row's code has run (code outside
+    // the plot, such as a trace on a column variable, may delete it); it is
+    // null after "image deleted while plotting: <name>".
+    virtual int plot_row(Nevalo*& image, QueryResult& result, int row, const char* id, double x,
                          double y, const char* xy_units, int numCols, char** colNames,
                          const int* colIndexes, const char* shape, const char* bg,
-                         const char* fg, const char* ratio, const char* angle,
-                         const char* label, const char* condition, const char* sizeExpr,
+                         const char* fg, SymbolExpressions& expressions,
                          const char* sizeUnits);
     // Draws one symbol with the row's tags.
     virtual int plot_symbol(Nevalo* image, const char* shape, const char* id, int row, double x,
@@ -58,4 +69,16 @@ public:
                             const char* label);
     // "imgplot image ?rows? ?equinox? ?headings?".
     virtual int imgplotCmd(int argc, const char* argv[]);
+
+protected:
+    // TclAstroCat's subcommand names and "imgplot", in strcmp order.
+    void subcommandNames(std::vector<const char*>& names) const override;
+
+private:
+    // Returns TCL_OK when image can place positions in xyUnits and sizes in
+    // sizeUnits on its canvas; else TCL_ERROR after reporting why not.
+    int checkUnits(Nevalo* image, const char* xyUnits, const char* sizeUnits);
+    // Clears the interpreter result, so that the error record's message
+    // becomes the command's; returns TCL_ERROR.
+    int recordedError();
 };

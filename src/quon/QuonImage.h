@@ -1,12 +1,14 @@
 // QuonImage: the Tk image type "quonimage": an image of a given size that a
 // canvas displays, with an optional world coordinate system, and the
 // conversion of positions and distances between its coordinate systems.
+// It shows as a black area of its size on the canvas.
 //
-// Options: -width and -height (image pixels, whole numbers above 0),
-// -zoom (canvas pixels per image pixel, above 0, default 1) and -wcs (a Tcl
-// list of FITS keywords and values: CRVAL1/2, CRPIX1/2 and CDELT1/2 or the
-// CD matrix, CROTA2, CTYPE1/2 optional, tangent projection by default),
-// read through WCSLIB.
+// Options: -width and -height (image pixels, whole numbers above 0, default
+// 1), -zoom (canvas pixels per image pixel, above 0, default 1) and -wcs (a
+// Tcl list of FITS keywords and values: CRVAL1/2, CRPIX1/2 and CDELT1/2 or
+// the CD matrix, CROTA2, CTYPE1/2 optional, tangent projection by default;
+// see ImageWcs.h), read through WCSLIB; empty: no world coordinates. A
+// refused option leaves every option as it was.
 //
 // Coordinate systems (unit names of convertCoords):
 //   "image"   image pixels as FITS counts them: the centre of the first
@@ -16,63 +18,102 @@
 // Image to canvas: canvas x = (image x - 0.5) * zoom, canvas y =
 // (height - image y + 0.5) * zoom, so the image's top left corner is the
 // canvas origin (the image placed with "create image 0 0 -anchor nw") and
-// the first image row is the bottom one.
+// the first image row is the bottom one, as FITS images are shown (north
+// up when the image's y axis points north).
+// Distances are sizes along x and along y, without sign: between image and
+// canvas pixels they scale by the zoom, between degrees and image pixels by
+// the size of a pixel at the reference pixel (ImageWcs).
 //
-// Subcommands of an image's command: "configure ?-option value ...?",
-// "cget -option", "convert coords|dist x y fromUnits toUnits" (the result:
-// the converted pair).
+// Subcommands of an image's command: "configure ?-option? ?value -option
+// value ...?" (as Tk widgets have it), "cget -option", "convert coords|dist
+// x y fromUnits toUnits" (the result: the converted pair).
 #pragma once
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "quon/TkImage.h"
 
-// Values of the options of one image.
+class ImageWcs;
+
+// Values of the options of one image. A subclass with options of its own
+// keeps them in a record that begins with these, described by its own
+// table of Tk_ConfigSpec rows.
 struct QuonImageOptions {
     int width = 1;
     int height = 1;
     double zoom = 1.0;
-    std::string wcs;  // the -wcs list as given; empty: none
+    char* wcs = nullptr;  // the -wcs list as given (Tk's copy); null: none
 };
 
 class QuonImage : public TkImage {
 public:
     // Creates the image name (Tk's master, type name imageType) with its Tcl
-    // command and applies the options argv. Null specs or options: the
-    // type's own. status() is 0 when the options were accepted, else
-    // TCL_ERROR with the message in the interpreter result.
+    // command and applies the options argv. specs and options: the option
+    // table and the record it describes, or both null for the type's own.
+    // status() is 0 when the options were accepted, else TCL_ERROR with the
+    // message in the interpreter result.
     QuonImage(Tcl_Interp* interp, const char* name, int argc, const char* argv[],
               Tk_ImageMaster master, const char* imageType, Tk_ConfigSpec* specs = nullptr,
               QuonImageOptions* options = nullptr);
     ~QuonImage() override;
 
-    // "configure", "cget", "convert"; other names go to TclCommand::call.
+    // "configure", "cget", "convert" and their abbreviations; other names
+    // go to TclCommand::call.
     int call(const char* name, int len, int argc, const char* argv[]) override;
 
     // Converts (x, y) in place from inUnits to outUnits ("image", "deg",
     // "canvas"); with distFlag 1 the pair is a distance along x and along y
     // (absolute values), with 0 a position. Returns 0, or 1 when the
     // conversion is not possible (an unknown unit name, "deg" without a
-    // world coordinate system, a position that does not project); then x and
-    // y are unchanged and nothing is reported.
+    // world coordinate system, a position that does not project, a number
+    // that is not finite); then x and y are unchanged and nothing is
+    // reported.
     int convertCoords(int distFlag, double& x, double& y, const char* inUnits,
                       const char* outUnits);
 
     // Non-zero when a world coordinate system is set.
     int isWcs() const;
 
-    const QuonImageOptions& options() const { return options_; }
+    const QuonImageOptions& options() const { return *options_; }
+
+    // The Tk create procedure of the type: a new QuonImage in
+    // *clientDataPtr, or none when its options were refused; its status.
+    static int CreateImage(Tcl_Interp* interp, const char* name, int objc, Tcl_Obj* const objv[],
+                           const Tk_ImageType* typePtr, Tk_ImageMaster master,
+                           ClientData* clientDataPtr);
 
 protected:
     virtual int configureCmd(int argc, const char* argv[]);
     virtual int cgetCmd(int argc, const char* argv[]);
-    void displayImage(Display* display, Drawable drawable, int imageX, int imageY, int width,
+    int convertCmd(int argc, const char* argv[]);
+    void subcommandNames(std::vector<const char*>& names) const override;
+    void displayImage(Tk_Window tkwin, Drawable drawable, int imageX, int imageY, int width,
                       int height, int drawableX, int drawableY) override;
 
 private:
-    struct Wcs;  // the WCSLIB state made from -wcs
-    QuonImageOptions options_;
-    Wcs* wcs_ = nullptr;
+    // Applies the option words with Tk's flags; on failure the options are
+    // as before and the message is the interpreter result. The Tcl status.
+    int configureImage(int argc, const char* argv[], int flags);
+    // Checks the option values and makes the world coordinate system from
+    // them; 0, or 1 after reporting the bad value.
+    int applyOptions();
+    // "-option value" words for every option, as they are now.
+    std::vector<std::string> optionWords();
+    // The conversions to and from image pixels of one unit (an index of
+    // the unit table); 0, or 1 when not possible.
+    int toImage(int distFlag, int units, double& x, double& y) const;
+    int fromImage(int distFlag, int units, double& x, double& y) const;
+
+    using SubCmd = SubcommandRow<QuonImage>;
+    static const SubCmd subcmds_[];
+
+    const Tk_ConfigSpec* specs_;
+    QuonImageOptions ownOptions_;
+    QuonImageOptions* options_;
+    Display* display_;  // for freeing the options
+    std::unique_ptr<ImageWcs> wcs_;
 };
 
 // Registers the image type "quonimage" (QuonImage instances); the Tcl status.

@@ -49,14 +49,7 @@ int TclAstroImage::astroImageCmd(ClientData, Tcl_Interp* interp, int argc, const
 }
 
 int TclAstroImage::call(const char* name, int len, int argc, const char* argv[]) {
-    for (const SubCmd& row : subcmds_) {
-        if (strncmp(row.name, name, len) != 0) continue;
-        // Usage messages name the subcommand in full, whatever was typed.
-        if (check_args(row.name, argc, row.min_args, row.max_args, row.args) != TCL_OK)
-            return TCL_ERROR;
-        return (this->*row.fptr)(argc, argv);
-    }
-    return TclCommand::call(name, len, argc, argv);
+    return callRow(subcmds_, name, len, argc, argv);
 }
 
 void TclAstroImage::subcommandNames(std::vector<const char*>& names) const {

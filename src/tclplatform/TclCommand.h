@@ -5,6 +5,7 @@
 // Tcl command deletes the object, and deleting the object deletes the command.
 #pragma once
 
+#include <cstring>
 #include <string>
 #include <tcl.h>
 #include <vector>
@@ -57,6 +58,22 @@ protected:
     // returns TCL_ERROR. A max of 99 or more means "any number"; args names
     // the argument words (see SubcommandRow).
     int check_args(const char* name, int argc, int min, int max, const char* args);
+
+    // Runs the first row of rows whose name begins with the len characters
+    // of name (so that an abbreviation selects it), after checking its
+    // argument count with check_args (the message names the row in full);
+    // a name that no row begins goes to TclCommand::call. The Tcl status.
+    template <class Command, size_t N>
+    int callRow(const SubcommandRow<Command> (&rows)[N], const char* name, int len, int argc,
+                const char* argv[]) {
+        for (const SubcommandRow<Command>& row : rows) {
+            if (strncmp(row.name, name, len) != 0) continue;
+            if (check_args(row.name, argc, row.min_args, row.max_args, row.args) != TCL_OK)
+                return TCL_ERROR;
+            return (static_cast<Command*>(this)->*row.fptr)(argc, argv);
+        }
+        return TclCommand::call(name, len, argc, argv);
+    }
 
     // Adds the names of this command's subcommands to names, in the order
     // that the message for an unknown subcommand lists them. The base has

@@ -6,7 +6,7 @@ set -u
 file=$1
 support=$(cd "$(dirname "$0")" && pwd)
 export TCLLIBPATH="$CAT_BUILD_DIR"
-unset CATLIB_CONFIG NEVALO_CONFIG CAT_LIBRARY
+unset CATLIB_CONFIG NEVALO_CONFIG CAT_LIBRARY NEVALO_LIBRARY
 # Requests to any host but the test servers' go through a proxy on port 0,
 # where nothing can listen: the compiled-in default server is refused at
 # once, whatever runs on this machine.

@@ -16,6 +16,9 @@ if {[catch {uplevel #0 [list source $testFile]} msg opts]} {
 set failed $::tcltest::numTests(Failed)
 set total $::tcltest::numTests(Total)
 set skipped $::tcltest::numTests(Skipped)
+# tcltest's cleanup ends a program that has Tk with "exit 0" unless it runs
+# interactively; the status must be the one below.
+::tcltest::testConstraint interactive 1
 ::tcltest::finalCleanup
 if {$failed > 0 || $total - $skipped == 0} { exit 1 }
 exit 0

@@ -8,6 +8,8 @@
 #include <functional>
 #include <vector>
 
+#include "TkInterpreter.h"
+
 extern "C" int Cat_Init(Tcl_Interp* interp);
 
 namespace {
@@ -15,10 +17,8 @@ namespace {
 class BitmapsTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        interp_ = Tcl_CreateInterp();
-        ASSERT_EQ(Tcl_Init(interp_), TCL_OK) << Tcl_GetStringResult(interp_);
-        ASSERT_EQ(Tk_Init(interp_), TCL_OK) << Tcl_GetStringResult(interp_);
-        Tcl_SetVar(interp_, "cat_library", CAT_SOURCE_DIR "/library", TCL_GLOBAL_ONLY);
+        interp_ = newTkInterpreter();
+        ASSERT_NE(interp_, nullptr);
         ASSERT_EQ(Cat_Init(interp_), TCL_OK) << Tcl_GetStringResult(interp_);
     }
 

@@ -1,0 +1,286 @@
+// SkySearch: the extension's "astrocat" command class and its subcommand
+// "imgplot".
+#include "extension/SkySearch.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "catalogs/AstroCatalog.h"
+#include "catalogs/QueryResult.h"
+#include "extension/Nevalo.h"
+#include "extension/SymbolExpressions.h"
+#include "tcl/TclList.h"
+
+namespace {
+
+/*
+ * rowPosition --
+ *   The position of row: its image pixels when result has them (image
+ *   coordinates win over world ones), else its world position in degrees.
+ *   Returns 0, or 1 when the row's cells hold no position.
+ */
+int rowPosition(const QueryResult& result, int row, double& x, double& y) {
+    if (result.isPix())
+        return result.get(row, result.x_col(), x) || result.get(row, result.y_col(), y);
+    WorldOrImageCoords pos;
+    if (result.getPos(row, pos) != 0) return 1;
+    x = pos.ra_deg();
+    y = pos.dec_deg();
+    return 0;
+}
+
+/*
+ * rowTags --
+ *   The tag list of a row's items: "{<prefix><id>} <instance>
+ *   <instance>.<kind> row#<row> objects".
+ */
+std::string rowTags(const char* prefix, const char* id, const std::string& instance,
+                    const char* kind, int row) {
+    return "{" + std::string(prefix) + id + "} " + instance + " " + instance + "." + kind +
+           " row#" + std::to_string(row) + " objects";
+}
+
+}  // namespace
+
+SkySearch::SkySearch(Tcl_Interp* interp, const char* cmdName, const char* instanceName)
+    : TclAstroCat(interp, cmdName, instanceName) {}
+
+SkySearch::~SkySearch() = default;
+
+int SkySearch::astroCatCmd(ClientData clientData, Tcl_Interp* interp, int argc,
+                           const char* argv[]) {
+    // The catalog library's command gives the usage message.
+    if (argc != 2) return TclAstroCat::astroCatCmd(clientData, interp, argc, argv);
+    SkySearch* cmd = new SkySearch(interp, argv[0], argv[1]);
+    return cmd->status();
+}
+
+int SkySearch::call(const char* name, int len, int argc, const char* argv[]) {
+    if (len > 0 && strncmp(name, "imgplot", len) == 0) return imgplotCmd(argc, argv);
+    return TclAstroCat::call(name, len, argc, argv);
+}
+
+void SkySearch::subcommandNames(std::vector<const char*>& names) const {
+    TclAstroCat::subcommandNames(names);
+    auto before = [](const char* a, const char* b) { return strcmp(a, b) < 0; };
+    names.insert(std::upper_bound(names.begin(), names.end(), "imgplot", before), "imgplot");
+}
+
+/*
+ * imgplotCmd --
+ *   "imgplot image ?rows? ?equinox? ?headings?": plots the last query
+ *   result, or the given rows (headings: the open catalog's columns when
+ *   not given), on image as the open catalog's symbol field says.
+ */
+int SkySearch::imgplotCmd(int argc, const char* argv[]) {
+    if (!cat_) return error("no catalog is currently open");
+    if (argc < 1 || argc > 4) return error("wrong number of args for astrocat imgplot subcommand");
+    Nevalo* image = Nevalo::getInstance(argv[0]);
+    if (!image) return TCL_ERROR;
+    int status;
+    if (argc == 1) {
+        if (!result_) return error("no previous data to plot");
+        // Held here while plotting: code run by the plot (a trace on a
+        // column variable) may query again, which replaces result_.
+        std::unique_ptr<QueryResult> plotted(result_);
+        result_ = nullptr;
+        status = plot(image, *plotted);
+        if (!result_) result_ = plotted.release();
+    } else {
+        TclList words;
+        int numCols = 0;
+        char** colNames = nullptr;
+        if (rowHeadings(argc, argv, 3, words, numCols, colNames) != TCL_OK) return TCL_ERROR;
+        QueryResult result;
+        if (fillGivenRows(result, numCols, colNames, argv[1], argc >= 3 ? argv[2] : nullptr) !=
+            TCL_OK)
+            return TCL_ERROR;
+        status = plot(image, result);
+    }
+    return status == TCL_OK ? reset_result() : status;
+}
+
+/*
+ * plot --
+ *   Plots result with each entry of its symbol field (entries separated by
+ *   ':'; empty ones skipped). Returns the Tcl status.
+ */
+int SkySearch::plot(Nevalo* image, QueryResult& result) {
+    if (!result.isWcs() && !result.isPix()) return TCL_OK;
+    const char* symbol = result.symbol();
+    if (!symbol || !*symbol) return TCL_OK;
+    // A copy: code run by the plot may change the entry's field.
+    const std::string field(symbol);
+    size_t start = 0;
+    for (;;) {
+        size_t colon = field.find(':', start);
+        const std::string entry =
+            field.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
+        TclList parts;
+        if (parts.split(interp_, entry.c_str()) != TCL_OK) return TCL_ERROR;
+        if (parts.size() >= 3) {
+            int status = plot_objects(image, result, parts[0], parts[1], parts[2]);
+            if (status != TCL_OK) return status;
+        } else if (parts.size() > 0) {
+            return error("invalid symbol entry in config file: ", entry.c_str());
+        }
+        if (colon == std::string::npos) return TCL_OK;
+        start = colon + 1;
+    }
+}
+
+/*
+ * plot_objects --
+ *   Plots every row of result whose position can be read with the symbol
+ *   entry {columns} {symbol} {size}. Returns the Tcl status.
+ */
+int SkySearch::plot_objects(Nevalo*& image, QueryResult& result, const char* columns,
+                            const char* symbol, const char* size) {
+    TclList colNames;
+    if (colNames.split(interp_, columns) != TCL_OK) return TCL_ERROR;
+    std::vector<int> colIndexes(colNames.size());
+    for (int i = 0; i < colNames.size(); i++) {
+        colIndexes[i] = result.colIndex(colNames[i]);
+        if (colIndexes[i] < 0) return error("invalid plot column: ", colNames[i]);
+    }
+
+    TclList symbolList;
+    if (symbolList.split(interp_, symbol) != TCL_OK) return TCL_ERROR;
+    std::string shape, fg = "white", bg = "black", ratio = "1", angle = "0", label,
+                       condition = "1";
+    int status = parse_symbol(result, symbolList.size(), symbolList.items(), shape, fg, bg, ratio,
+                              angle, label, condition);
+    if (status != TCL_OK) return status;
+
+    TclList sizeList;
+    if (sizeList.split(interp_, size) != TCL_OK) return TCL_ERROR;
+    if (sizeList.size() == 0 || !*sizeList[0]) return error("invalid symbol expression: ", size);
+    const char* sizeUnits = sizeList.size() > 1 && *sizeList[1] ? sizeList[1] : "image";
+
+    const int numRows = result.numRows();
+    if (numRows <= 0) return TCL_OK;
+    const char* xyUnits = result.isPix() ? "image" : result.isWcs() ? "deg" : nullptr;
+    if (!xyUnits) return error("no wcs or image coordinates to plot");
+    if (checkUnits(image, xyUnits, sizeUnits) != TCL_OK) return TCL_ERROR;
+
+    SymbolExpressions expressions(interp_, condition, sizeList[0], ratio, angle, label);
+    for (int row = 0; row < numRows; row++) {
+        char* id = nullptr;
+        if (result.get(row, result.id_col(), id) != 0) return recordedError();
+        double x, y;
+        if (rowPosition(result, row, x, y) != 0) continue;
+        status = plot_row(image, result, row, id, x, y, xyUnits, colNames.size(),
+                          colNames.items(), colIndexes.data(), shape.c_str(), bg.c_str(),
+                          fg.c_str(), expressions, sizeUnits);
+        if (status != TCL_OK) return status;
+    }
+    return TCL_OK;
+}
+
+/*
+ * parse_symbol --
+ *   Reads the symbol list "shape ?colour? ?ratio? ?angle? ?label?
+ *   ?condition?"; absent or empty elements keep the values passed in.
+ *   Returns the Tcl status.
+ */
+int SkySearch::parse_symbol(QueryResult&, int argc, char** argv, std::string& shape,
+                            std::string& fg, std::string& bg, std::string& ratio,
+                            std::string& angle, std::string& label, std::string& condition) {
+    if (argc <= 0) return error("empty plot symbol");
+    shape = argv[0];
+    if (!Nevalo::isShape(argv[0])) return error("invalid plot symbol");
+    auto given = [&](int i) { return argc > i && *argv[i]; };
+    if (given(1)) fg = bg = argv[1];
+    if (given(2)) ratio = argv[2];
+    if (given(3)) angle = argv[3];
+    if (given(4)) label = argv[4];
+    if (given(5)) condition = argv[5];
+    return TCL_OK;
+}
+
+/*
+ * set_column_variables --
+ *   Sets the variable of each named column to the row's cell, in the scope
+ *   of the code that called "imgplot" (flags 0) and in the interpreter of
+ *   the expressions. Variables set before a failure stay set. Returns the
+ *   Tcl status.
+ */
+int SkySearch::set_column_variables(QueryResult& result, int row, int numCols, char** colNames,
+                                    const int* colIndexes, SymbolExpressions& expressions) {
+    for (int i = 0; i < numCols; i++) {
+        char* value = nullptr;
+        if (result.get(row, colIndexes[i], value) != 0) return recordedError();
+        if (!Tcl_SetVar(interp_, colNames[i], value, TCL_LEAVE_ERR_MSG)) return TCL_ERROR;
+        if (expressions.setVariable(colNames[i], value) != TCL_OK) return TCL_ERROR;
+    }
+    return TCL_OK;
+}
+
+/*
+ * plot_row --
+ *   Evaluates the condition, size, ratio, angle and label for row and,
+ *   when the condition holds, draws its symbol. Nothing is drawn for a row
+ *   whose evaluation fails. Returns the Tcl status.
+ */
+int SkySearch::plot_row(Nevalo*& image, QueryResult& result, int row, const char* id, double x,
+                        double y, const char* xy_units, int numCols, char** colNames,
+                        const int* colIndexes, const char* shape, const char* bg, const char* fg,
+                        SymbolExpressions& expressions, const char* sizeUnits) {
+    const std::string imageName(image->instname());
+    if (set_column_variables(result, row, numCols, colNames, colIndexes, expressions) != TCL_OK)
+        return TCL_ERROR;
+    int draw = 0;
+    double size = 0.0, ratio = 1.0, angle = 0.0;
+    std::string label;
+    if (expressions.condition(draw) != TCL_OK) return TCL_ERROR;
+    if (draw && (expressions.size(size) != TCL_OK || expressions.ratio(ratio) != TCL_OK ||
+                 expressions.angle(angle) != TCL_OK || expressions.label(label) != TCL_OK))
+        return TCL_ERROR;
+    image = Nevalo::getInstance(imageName.c_str());
+    if (!image) return error("image deleted while plotting: ", imageName.c_str());
+    if (!draw) return TCL_OK;
+    return plot_symbol(image, shape, id, row, x, y, xy_units, size, sizeUnits, bg, fg, ratio,
+                       angle, label.c_str()) == TCL_OK
+               ? TCL_OK
+               : TCL_ERROR;
+}
+
+/*
+ * plot_symbol --
+ *   Draws the row's symbol with its tags (and its label's, when it has a
+ *   label). Returns the status of draw_symbol.
+ */
+int SkySearch::plot_symbol(Nevalo* image, const char* shape, const char* id, int row, double x,
+                           double y, const char* xy_units, double size, const char* sizeUnits,
+                           const char* bg, const char* fg, double ratio, double angle,
+                           const char* label) {
+    const std::string instance(instname());
+    const std::string symbolTags = rowTags("cat", id, instance, "objects", row);
+    const std::string labelTags =
+        label && *label ? rowTags("label", id, instance, "labels", row) : std::string();
+    return image->draw_symbol(shape, x, y, xy_units, size, sizeUnits, bg, fg, symbolTags.c_str(),
+                              ratio, angle, label, labelTags.c_str());
+}
+
+/*
+ * checkUnits --
+ *   Returns TCL_OK when image can place positions in xyUnits and sizes in
+ *   sizeUnits on its canvas; else TCL_ERROR after reporting which it
+ *   cannot.
+ */
+int SkySearch::checkUnits(Nevalo* image, const char* xyUnits, const char* sizeUnits) {
+    if (strcmp(xyUnits, "deg") == 0 && !image->isWcs())
+        return error("image has no world coordinates for positions in deg: ", image->instname());
+    double dx = 1.0, dy = 1.0;
+    if (image->convertCoords(1, dx, dy, sizeUnits, "canvas") == 0) return TCL_OK;
+    if (strcmp(sizeUnits, "deg") == 0 && !image->isWcs())
+        return error("image has no world coordinates for sizes in deg: ", image->instname());
+    return error("invalid symbol size units: ", sizeUnits);
+}
+
+int SkySearch::recordedError() {
+    reset_result();
+    return TCL_ERROR;
+}
