@@ -38,10 +38,9 @@ int Nevalo::CreateImage(Tcl_Interp* interp, const char* name, int objc, Tcl_Obj*
                         const Tk_ImageType* typePtr, Tk_ImageMaster master,
                         ClientData* clientDataPtr) {
     std::vector<const char*> argv = argStrings(objc, objv);
-    Nevalo* image =
-        new Nevalo(interp, name, objc, argv.data(), master, typePtr->name, nullptr, nullptr);
-    *clientDataPtr = image;
-    return image->status();
+    return handOver(
+        new Nevalo(interp, name, objc, argv.data(), master, typePtr->name, nullptr, nullptr),
+        clientDataPtr);
 }
 
 Nevalo* Nevalo::getInstance(const char* name) {
