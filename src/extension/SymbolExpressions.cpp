@@ -17,6 +17,16 @@ std::string doubleText(double value) {
     return text;
 }
 
+// The script that substitutes label as one word: blanks in it stay, and
+// the values it brings in are not substituted a second time.
+std::string substScript(const std::string& label) {
+    const char* words[] = {"subst", label.c_str()};
+    char* script = Tcl_Merge(2, words);
+    std::string text(script);
+    Tcl_Free(script);
+    return text;
+}
+
 }  // namespace
 
 SymbolExpressions::SymbolExpressions(Tcl_Interp* caller, const std::string& condition,
@@ -35,7 +45,7 @@ SymbolExpressions::SymbolExpressions(Tcl_Interp* caller, const std::string& cond
     compile(size_, size, nullptr, size);
     compile(ratio_, ratio, "1", ratio);
     compile(angle_, angle, "0", angle);
-    compile(label_, label, "", "subst " + label);
+    compile(label_, label, "", substScript(label));
 }
 
 SymbolExpressions::~SymbolExpressions() {
