@@ -34,6 +34,10 @@ public:
     static int astroCatCmd(ClientData clientData, Tcl_Interp* interp, int argc,
                            const char* argv[]);
 
+    // Appends the message of a creating command ("astrocat", "tcscat")
+    // called without exactly one instance name; returns TCL_ERROR.
+    static int instanceArgsError(Tcl_Interp* interp, const char* cmdName);
+
     // Fills result from rows, a Tcl list of rows of numCols values each,
     // whose positions are in the given equinox; they are stored in the
     // result's own equinox. Returns the Tcl status.
