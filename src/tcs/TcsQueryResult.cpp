@@ -213,6 +213,11 @@ const TcsCatalogObject* TcsQueryResult::getObj(int row) const {
     return &objects_[index_[row]];
 }
 
+void TcsQueryResult::entry(CatalogInfoEntry* e, const char* text) {
+    QueryResult::entry(e, text);
+    if (text && numRows_ > 0) make_objects();
+}
+
 int TcsQueryResult::inputColIndex(const char* name) const {
     int col = TabTable::colIndex(name);
     if (col < 0 && name && std::strcmp(name, "distance") == 0) col = TabTable::colIndex("d'");
@@ -220,7 +225,20 @@ int TcsQueryResult::inputColIndex(const char* name) const {
 }
 
 int TcsQueryResult::printTableTop(std::ostream& out, const char* title) {
+    // The entry block describes the rows written below: TCS rows, whose id,
+    // ra and dec are columns 0, 1 and 2, in J2000. With the catalog's own
+    // columns the file would not read back as the same objects.
+    CatalogInfoEntry tcsEntry(*entry_);
+    tcsEntry.id_col(T::ID);
+    tcsEntry.ra_col(T::RA);
+    tcsEntry.dec_col(T::DEC);
+    tcsEntry.x_col(CatalogInfoEntry::NO_COL);
+    tcsEntry.y_col(CatalogInfoEntry::NO_COL);
+    tcsEntry.equinox(2000.0);
+    CatalogInfoEntry* bound = entry_;
+    entry_ = &tcsEntry;
     QueryResult::printTableTop(out, title ? title : "TcsQueryResult");
+    entry_ = bound;
     out << tcsHeader;
     return 0;
 }

@@ -47,6 +47,11 @@ public:
     // The object of logical row `row`; null after reporting, as above.
     const TcsCatalogObject* getObj(int row) const;
 
+    using QueryResult::entry;
+    // Binds e as QueryResult::entry does; when a text's header lines were
+    // applied to a filled result, converts its rows again, as they may now
+    // be read from other columns (a failure is reported; then no objects).
+    void entry(CatalogInfoEntry* e, const char* text = nullptr) override;
     // The table view's column called name (ignoring case); for "distance"
     // also the column "d'". -1 when none.
     int inputColIndex(const char* name) const override;
