@@ -69,7 +69,9 @@ int TclTcsCat::saveQueryResult(const char* file, int numCols, char** colNames, c
                                int insert, const char* equinox) {
     TcsQueryResult result;
     if (getQueryResult(numCols, colNames, rows, equinox, result) != TCL_OK) return TCL_ERROR;
-    int status = insert ? result.insert(file, insertKeyColumn()) : result.save(file);
+    // The rows are written as TCS rows: their key is the TCS id column,
+    // wherever the open catalog keeps its ids.
+    int status = insert ? result.insert(file, TcsCatalogObject::ID) : result.save(file);
     return status == 0 ? TCL_OK : TCL_ERROR;
 }
 

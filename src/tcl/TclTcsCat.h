@@ -18,8 +18,8 @@ public:
 
     // Rows given as Tcl lists are read into a TcsQueryResult bound to the
     // default entry, then written as TCS table rows: saved to file or
-    // inserted by the open catalog's id column (saveQueryResult), or their
-    // lines removed by column 0 (removeQueryResult). Return the Tcl status.
+    // inserted by the TCS id column (saveQueryResult), or their lines
+    // removed by column 0 (removeQueryResult). Return the Tcl status.
     int saveQueryResult(const char* file, int numCols, char** colNames, const char* rows,
                         int insert, const char* equinox) override;
     int removeQueryResult(const char* file, int numCols, char** colNames, const char* rows,
