@@ -2,7 +2,6 @@
 #include "tcl/TclTcsCat.h"
 
 #include "catalogs/AstroQuery.h"
-#include "platform/ErrorRecord.h"
 #include "tcs/TcsCatalog.h"
 #include "tcs/TcsLocalCatalog.h"
 #include "tcs/TcsQueryResult.h"

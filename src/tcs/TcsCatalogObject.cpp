@@ -1,6 +1,7 @@
 // TcsCatalogObject: the fixed-column TCS object, its checks and text forms.
 #include "tcs/TcsCatalogObject.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <ostream>

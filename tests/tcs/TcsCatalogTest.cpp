@@ -32,6 +32,14 @@ const char kStars[] =
     "3\tfar\t12.0\t25.0\t11\t2000\t0.5\t\n"
     "4\tnear\t10.1\t20.0\t\t2000\t\t\n";
 
+// A query of the objects within radius arcminutes of ra 10, dec 20.
+AstroQuery around(double radius) {
+    AstroQuery q;
+    q.pos(WorldOrImageCoords(WorldCoords(10.0, 20.0, 2000.0)));
+    q.radius(0, radius);
+    return q;
+}
+
 class TcsCatalogDirectory : public testing::Test {
 protected:
     void SetUp() override {
@@ -72,9 +80,7 @@ TEST_F(TcsCatalogDirectory, OpenGivesTcsCatalogs) {
 TEST_F(TcsCatalogDirectory, LocalQueryConvertsTheSelectedRows) {
     auto stars = open("stars");
     ASSERT_TRUE(stars);
-    AstroQuery q;
-    q.pos(WorldOrImageCoords(WorldCoords(10.0, 20.0, 2000.0)));
-    q.radius(0, 60);
+    AstroQuery q = around(60);
     char mag[] = "mag";
     char* sort[] = {mag};
     q.sort(1, sort);
@@ -119,9 +125,7 @@ void expectSameObject(const TcsCatalogObject& a, const TcsCatalogObject& b) {
 TEST_F(TcsCatalogDirectory, SavedTcsFileReadsBackAsTheSameObjects) {
     auto stars = open("stars");
     ASSERT_TRUE(stars);
-    AstroQuery q;
-    q.pos(WorldOrImageCoords(WorldCoords(10.0, 20.0, 2000.0)));
-    q.radius(0, 600);
+    AstroQuery q = around(600);
     std::string file = dir_.file("saved.tcs");
     TcsQueryResult original;
     ASSERT_EQ(stars->query(q, file.c_str(), original), 4) << last_error();
@@ -198,9 +202,7 @@ TEST_F(TcsServerCatalog, ReplyRowsAreReadWithTheCatalogsColumns) {
     e.ra_col(2);
     e.dec_col(3);
     TcsCatalog cat(&e);
-    AstroQuery q;
-    q.pos(WorldOrImageCoords(WorldCoords(10.0, 20.0, 2000.0)));
-    q.radius(0, 10);
+    AstroQuery q = around(10);
     TcsQueryResult r;
     int n = cat.query(q, nullptr, r);
     ASSERT_GT(n, 0) << last_error();
