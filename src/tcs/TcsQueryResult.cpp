@@ -9,6 +9,7 @@
 // both are set from the centre to the row's position.
 #include "tcs/TcsQueryResult.h"
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -130,6 +131,14 @@ const char tcsHeader[] =
     "int_null= 4294967294 # (2^32 - 1)\n"
     "\n";
 
+// What the rows are read through: the entry's id, position and image
+// columns and its equinox.
+using Reading = std::array<double, 6>;
+Reading readingOf(const CatalogInfoEntry& e) {
+    return {double(e.id_col()), double(e.ra_col()), double(e.dec_col()),
+            double(e.x_col()),  double(e.y_col()),  e.equinox()};
+}
+
 }  // namespace
 
 TcsQueryResult::TcsQueryResult() = default;
@@ -214,8 +223,9 @@ const TcsCatalogObject* TcsQueryResult::getObj(int row) const {
 }
 
 void TcsQueryResult::entry(CatalogInfoEntry* e, const char* text) {
+    const Reading before = readingOf(*entry_);
     QueryResult::entry(e, text);
-    if (text && numRows_ > 0) make_objects();
+    if (text && numRows_ > 0 && readingOf(*entry_) != before) make_objects();
 }
 
 int TcsQueryResult::inputColIndex(const char* name) const {

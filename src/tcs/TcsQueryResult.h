@@ -48,9 +48,9 @@ public:
     const TcsCatalogObject* getObj(int row) const;
 
     using QueryResult::entry;
-    // Binds e as QueryResult::entry does; when a text's header lines were
-    // applied to a filled result, converts its rows again, as they may now
-    // be read from other columns (a failure is reported; then no objects).
+    // Binds e as QueryResult::entry does; when a text's header lines moved
+    // the id or position columns or the equinox of a filled result, its
+    // rows are converted again (a failure is reported; then no objects).
     void entry(CatalogInfoEntry* e, const char* text = nullptr) override;
     // The table view's column called name (ignoring case); for "distance"
     // also the column "d'". -1 when none.
