@@ -1,17 +1,12 @@
 // TclTcsCat: the "tcscat" command and its TCS subcommands.
 #include "tcl/TclTcsCat.h"
 
+#include <sstream>
+
 #include "catalogs/AstroQuery.h"
 #include "tcs/TcsCatalog.h"
 #include "tcs/TcsLocalCatalog.h"
 #include "tcs/TcsQueryResult.h"
-
-namespace {
-
-// The size of the text one TCS object is printed into.
-const int kObjectTextSize = 1024;
-
-}  // namespace
 
 TclTcsCat::TclTcsCat(Tcl_Interp* interp, const char* cmdName, const char* instanceName)
     : TclAstroCat(interp, cmdName, instanceName) {}
@@ -57,9 +52,10 @@ int TclTcsCat::queryCmd(int argc, const char* argv[]) {
     for (int i = 0; i < n; i++) {
         TcsCatalogObject obj;
         if (result->getObj(i, obj)) return TCL_ERROR;
-        char text[kObjectTextSize];
-        obj.print(text, sizeof text);
-        Tcl_AppendElement(interp_, text);
+        // Whole, however long its texts: a cut object would not be a list.
+        std::ostringstream text;
+        text << obj;
+        Tcl_AppendElement(interp_, text.str().c_str());
     }
     return TCL_OK;
 }
