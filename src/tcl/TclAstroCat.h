@@ -163,7 +163,7 @@ protected:
     int setRowsResult(int n);
     // The key column of rows inserted into a file: the open catalog's id
     // column, or 0 without a catalog.
-    int insertKeyColumn() const;
+    virtual int insertKeyColumn() const;
     // The column names of rows given to "save" and "remove": the Tcl list
     // argv[index] split into words when argc > index, else the open
     // catalog's columns ("no catalog is currently open" without one).

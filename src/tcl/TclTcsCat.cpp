@@ -24,6 +24,8 @@ int TclTcsCat_Init(Tcl_Interp* interp) {
     return TCL_OK;
 }
 
+int TclTcsCat::insertKeyColumn() const { return TcsCatalogObject::ID; }
+
 int TclTcsCat::openCmd(int, const char* argv[]) {
     closeCatalog();
     cat_ = TcsCatalog::open(argv[0]);
@@ -64,9 +66,7 @@ int TclTcsCat::saveQueryResult(const char* file, int numCols, char** colNames, c
                                int insert, const char* equinox) {
     TcsQueryResult result;
     if (getQueryResult(numCols, colNames, rows, equinox, result) != TCL_OK) return TCL_ERROR;
-    // The rows are written as TCS rows: their key is the TCS id column,
-    // wherever the open catalog keeps its ids.
-    int status = insert ? result.insert(file, TcsCatalogObject::ID) : result.save(file);
+    int status = insert ? result.insert(file, insertKeyColumn()) : result.save(file);
     return status == 0 ? TCL_OK : TCL_ERROR;
 }
 

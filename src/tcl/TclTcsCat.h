@@ -18,13 +18,16 @@ public:
 
     // Rows given as Tcl lists are read into a TcsQueryResult bound to the
     // default entry, then written as TCS table rows: saved to file or
-    // inserted by the TCS id column (saveQueryResult), or their lines
+    // inserted by their id (saveQueryResult), or their lines
     // removed by column 0 (removeQueryResult). Return the Tcl status.
     int saveQueryResult(const char* file, int numCols, char** colNames, const char* rows,
                         int insert, const char* equinox) override;
     int removeQueryResult(const char* file, int numCols, char** colNames, const char* rows,
                           const char* equinox) override;
     ~TclTcsCat() override;
+
+    // The TCS id column: rows are written to files as TCS rows.
+    int insertKeyColumn() const override;
 
     // "open name ?directory?": opens the TCS catalog called name; the
     // directory word is ignored.

@@ -54,13 +54,13 @@ void copyCut(const std::string& text, char* buf, int len) {
     buf[n] = '\0';
 }
 
-// Writes a number of a table row in the shortest form that reads back as
-// the same double ("1e-300", "2000", "10.684583333333334"), so that a saved
+// A number of a table row in the shortest form that reads back as the
+// same double ("1e-300", "2000", "10.684583333333334"), so that a saved
 // table keeps every value.
-void writeExact(std::ostream& out, double value) {
+std::string exactNumber(double value) {
     char buf[32];
     auto end = std::to_chars(buf, buf + sizeof buf, value).ptr;
-    out.write(buf, end - buf);
+    return std::string(buf, end);
 }
 
 }  // namespace
@@ -205,14 +205,13 @@ void T::printHeadings(char* buf, int len) {
     copyCut(os.str(), buf, len);
 }
 
+std::string T::cell(int col) const {
+    if (col < 0 || col >= NUM_COLS) return "";
+    return isTextColumn(col) ? text(col) : exactNumber(number(col));
+}
+
 int T::printTableRow(std::ostream& out) const {
-    for (int col = 0; col < NUM_COLS; col++) {
-        if (col) out << '\t';
-        if (isTextColumn(col))
-            out << text(col);
-        else
-            writeExact(out, number(col));
-    }
+    for (int col = 0; col < NUM_COLS; col++) out << (col ? "\t" : "") << cell(col);
     out << '\n';
     return 0;
 }

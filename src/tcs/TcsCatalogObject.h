@@ -99,6 +99,8 @@ public:
     // they are, numbers in the shortest form that reads back exactly (null
     // as 1e-300, ra and dec in degrees). Returns 0.
     int printTableRow(std::ostream& out) const;
+    // The text of column col in that row; "" for a column outside 0..15.
+    std::string cell(int col) const;
 
 private:
     // A number column's value.

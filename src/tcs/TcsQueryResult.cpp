@@ -14,9 +14,11 @@
 #include <cstring>
 #include <new>
 #include <ostream>
+#include <string>
 
 #include "config/CatalogInfoEntry.h"
 #include "platform/ErrorRecord.h"
+#include "platform/Text.h"
 #include "platform/WorldCoords.h"
 
 namespace {
@@ -137,6 +139,18 @@ using Reading = std::array<double, 6>;
 Reading readingOf(const CatalogInfoEntry& e) {
     return {double(e.id_col()), double(e.ra_col()), double(e.dec_col()),
             double(e.x_col()),  double(e.y_col()),  e.equinox()};
+}
+
+// Field col of a table line (fields separated by sep), trimmed as table
+// cells are; "" when the line has fewer fields.
+std::string tableField(const std::string& line, int col, char sep) {
+    size_t begin = 0;
+    for (int i = 0; i < col; i++) {
+        begin = line.find(sep, begin);
+        if (begin == std::string::npos) return "";
+        begin++;
+    }
+    return trim(line.substr(begin, line.find(sep, begin) - begin));
 }
 
 }  // namespace
@@ -291,6 +305,21 @@ int TcsQueryResult::compareRows(int row1, int row2) {
         if (order) return order * sortOrder_;
     }
     return 0;
+}
+
+int TcsQueryResult::findRow(const char* line, int col) {
+    if (col < 0 || col >= T::NUM_COLS) {
+        rangeError("column", col, T::NUM_COLS);
+        return -1;
+    }
+    if (!objects_) return -1;
+    const std::string key = tableField(line ? line : "", col, sep_);
+    int found = -1;
+    for (int i = 0; i < numRows_; i++) {
+        int stored = index_[i];
+        if ((found < 0 || stored < found) && objects_[stored].cell(col) == key) found = stored;
+    }
+    return found;
 }
 
 int TcsQueryResult::printRow(std::ostream& out, int row) const {

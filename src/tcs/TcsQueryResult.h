@@ -84,6 +84,10 @@ public:
     // Writes the object of logical row `row` as a table row; 1 when there
     // is none (reported).
     int printRow(std::ostream& out, int row) const override;
+    // The lowest stored row among the visible ones whose object's cell in
+    // TCS column col (as printRow writes it) equals field col of line (a
+    // line of a TCS table file); -1 when none, or after reporting a bad col.
+    int findRow(const char* line, int col) override;
 
 private:
     // Fills the optional columns of obj that the table view has.
