@@ -209,6 +209,9 @@ const char* AstroCatalog::fetchReply(AstroQuery& q, char* url) {
  */
 int AstroCatalog::readReply(AstroQuery& q, const char* reply, const char* outFile,
                             QueryResult& result) {
+    // Bound before parsing: a result may read its rows through the entry's
+    // columns while it is filled (TcsQueryResult).
+    result.entry(entry_, nullptr);
     if (result.init(reply, 0, 0) != 0) return -1;
     if (result.numCols() == 0) {
         noTableError(reply, entry_);

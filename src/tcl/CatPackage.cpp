@@ -9,6 +9,7 @@
 #include "tcl/CatBitmaps.h"
 #include "tcl/TclAstroCat.h"
 #include "tcl/TclAstroImage.h"
+#include "tcl/TclTcsCat.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ extern "C" int Cat_Init(Tcl_Interp* interp) {
     defineCatBitmaps(interp);
     if (TclAstroImage_Init(interp) == TCL_ERROR) return TCL_ERROR;
     if (TclWorldCoords_Init(interp) == TCL_ERROR) return TCL_ERROR;
+    if (TclTcsCat_Init(interp) == TCL_ERROR) return TCL_ERROR;
     Tcl_CreateCommand(interp, "astrocat", TclAstroCat::astroCatCmd, nullptr, nullptr);
     Tcl_SetVar(interp, "cat_version", CAT_VERSION, TCL_GLOBAL_ONLY);
     return Tcl_Eval(interp, initScript);

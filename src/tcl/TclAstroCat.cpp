@@ -72,12 +72,14 @@ TclAstroCat::~TclAstroCat() {
     delete result_;
 }
 
+int TclAstroCat::instanceArgsError(Tcl_Interp* interp, const char* cmdName) {
+    Tcl_AppendResult(interp, "wrong # args:  should be \"", cmdName, " instanceName\"",
+                     (char*)nullptr);
+    return TCL_ERROR;
+}
+
 int TclAstroCat::astroCatCmd(ClientData, Tcl_Interp* interp, int argc, const char* argv[]) {
-    if (argc != 2) {
-        Tcl_AppendResult(interp, "wrong # args:  should be \"", argv[0], " instanceName\"",
-                         (char*)nullptr);
-        return TCL_ERROR;
-    }
+    if (argc != 2) return instanceArgsError(interp, argv[0]);
     TclAstroCat* cmd = new TclAstroCat(interp, argv[0], argv[1]);
     return cmd->status();
 }

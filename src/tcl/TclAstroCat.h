@@ -34,6 +34,10 @@ public:
     static int astroCatCmd(ClientData clientData, Tcl_Interp* interp, int argc,
                            const char* argv[]);
 
+    // Appends the message of a creating command ("astrocat", "tcscat")
+    // called without exactly one instance name; returns TCL_ERROR.
+    static int instanceArgsError(Tcl_Interp* interp, const char* cmdName);
+
     // Fills result from rows, a Tcl list of rows of numCols values each,
     // whose positions are in the given equinox; they are stored in the
     // result's own equinox. Returns the Tcl status.
@@ -159,7 +163,7 @@ protected:
     int setRowsResult(int n);
     // The key column of rows inserted into a file: the open catalog's id
     // column, or 0 without a catalog.
-    int insertKeyColumn() const;
+    virtual int insertKeyColumn() const;
     // The column names of rows given to "save" and "remove": the Tcl list
     // argv[index] split into words when argc > index, else the open
     // catalog's columns ("no catalog is currently open" without one).
