@@ -6,6 +6,7 @@
 
 #include "extension/Nevalo.h"
 #include "extension/SkySearch.h"
+#include "extension/TcsSkySearch.h"
 #include "quon/QuonImage.h"
 
 extern "C" int Cat_Init(Tcl_Interp* interp);
@@ -52,7 +53,8 @@ void definePat7(Tcl_Interp* interp) {
 /*
  * Nevalo_Init --
  *   Package entry point: loads the image display and the catalog library,
- *   provides "Nevalo", registers the image type "quonimage" of Nevalo
+ *   provides "Nevalo", replaces "astrocat" and "tcscat" with the plotting
+ *   commands, registers the image type "quonimage" of Nevalo
  *   images and their stipple, sets nevalo_version and runs the init script.
  *   Returns the Tcl status; a failure before the package is provided
  *   registers nothing of the extension.
@@ -64,6 +66,7 @@ extern "C" int Nevalo_Init(Tcl_Interp* interp) {
     if (Cat_Init(interp) == TCL_ERROR) return TCL_ERROR;
     if (Tcl_PkgProvide(interp, "Nevalo", NEVALO_VERSION) != TCL_OK) return TCL_ERROR;
     Tcl_CreateCommand(interp, "astrocat", SkySearch::astroCatCmd, nullptr, nullptr);
+    Tcl_CreateCommand(interp, "tcscat", TcsSkySearch::tcsCatCmd, nullptr, nullptr);
     Tk_CreateImageType(&nevaloImageType);
     definePat7(interp);
     Tcl_SetVar(interp, "nevalo_version", NEVALO_VERSION, TCL_GLOBAL_ONLY);

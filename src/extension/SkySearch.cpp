@@ -9,6 +9,7 @@
 
 #include "catalogs/AstroCatalog.h"
 #include "catalogs/QueryResult.h"
+#include "config/CatalogInfoEntry.h"
 #include "extension/Nevalo.h"
 #include "extension/SymbolExpressions.h"
 #include "tcl/TclList.h"
@@ -22,8 +23,8 @@ namespace {
  *   Returns 0, or 1 when the row's cells hold no position.
  */
 int rowPosition(const QueryResult& result, int row, double& x, double& y) {
-    if (result.isPix())
-        return result.get(row, result.x_col(), x) || result.get(row, result.y_col(), y);
+    const CatalogInfoEntry& e = *result.entry();
+    if (result.isPix()) return result.get(row, e.x_col(), x) || result.get(row, e.y_col(), y);
     WorldOrImageCoords pos;
     if (result.getPos(row, pos) != 0) return 1;
     x = pos.ra_deg();
@@ -134,7 +135,11 @@ int SkySearch::plot(Nevalo* image, QueryResult& result) {
 /*
  * plot_objects --
  *   Plots every row of result whose position can be read with the symbol
- *   entry {columns} {symbol} {size}. Returns the Tcl status.
+ *   entry {columns} {symbol} {size}. Rows are read as the catalog delivered
+ *   them: the entry's columns by inputColIndex, the id and the position from
+ *   the entry's columns, so that a result with a column view of its own (a
+ *   TCS result) plots as the plain result of the same query. Returns the
+ *   Tcl status.
  */
 int SkySearch::plot_objects(Nevalo*& image, QueryResult& result, const char* columns,
                             const char* symbol, const char* size) {
@@ -142,7 +147,7 @@ int SkySearch::plot_objects(Nevalo*& image, QueryResult& result, const char* col
     if (colNames.split(interp_, columns) != TCL_OK) return TCL_ERROR;
     std::vector<int> colIndexes(colNames.size());
     for (int i = 0; i < colNames.size(); i++) {
-        colIndexes[i] = result.colIndex(colNames[i]);
+        colIndexes[i] = result.inputColIndex(colNames[i]);
         if (colIndexes[i] < 0) return error("invalid plot column: ", colNames[i]);
     }
 
@@ -168,7 +173,7 @@ int SkySearch::plot_objects(Nevalo*& image, QueryResult& result, const char* col
     SymbolExpressions expressions(interp_, condition, sizeList[0], ratio, angle, label);
     for (int row = 0; row < numRows; row++) {
         char* id = nullptr;
-        if (result.get(row, result.id_col(), id) != 0) return recordedError();
+        if (result.get(row, result.entry()->id_col(), id) != 0) return recordedError();
         double x, y;
         if (rowPosition(result, row, x, y) != 0) continue;
         status = plot_row(image, result, row, id, x, y, xyUnits, colNames.size(),
