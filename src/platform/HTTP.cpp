@@ -33,6 +33,7 @@ namespace {
 const long kConnectLimitMs = 10000;     // connect: 10 s
 const long kTransferLimitMs = 300000;   // whole transfer: 300 s by default
 const long kMaxRedirects = 10;
+const unsigned long long kMaxLowSpeedValue = 1000000000;  // CAT_HTTP_LOW_SPEED
 const size_t kHtmlReadLimit = 1 << 20;  // html_error(stream): bytes read
 // libcurl refuses a header line longer than this (CURL_MAX_HTTP_HEADER)
 // with CURLE_OUT_OF_MEMORY.
@@ -126,6 +127,36 @@ int transferLimit(long& ms) {
                          "seconds above 0)", v);
     ms = std::max(1L, static_cast<long>(std::llround(d * 1000)));
     return 0;
+}
+
+// Reads a whole number from 1 to max at p, after white space, and moves p
+// past it; false when there is none there.
+bool readWholeNumber(const char*& p, unsigned long long max, long& n) {
+    while (isSpace(*p)) ++p;
+    if (!std::isdigit(static_cast<unsigned char>(*p))) return false;
+    errno = 0;
+    char* end = nullptr;
+    unsigned long long v = strtoull(p, &end, 10);
+    if (errno == ERANGE || v == 0 || v > max) return false;
+    n = static_cast<long>(v);
+    p = end;
+    return true;
+}
+
+// The low-speed limit from CAT_HTTP_LOW_SPEED ("BYTES SECONDS"); both 0
+// when it is unset or empty.
+int lowSpeedLimit(long& bytes, long& seconds) {
+    const char* v = getenv("CAT_HTTP_LOW_SPEED");
+    bytes = seconds = 0;
+    if (!v || !*v) return 0;
+    const char* p = v;
+    bool ok = readWholeNumber(p, kMaxLowSpeedValue, bytes) &&
+              readWholeNumber(p, kMaxLowSpeedValue, seconds);
+    while (ok && isSpace(*p)) ++p;
+    if (ok && !*p) return 0;
+    bytes = seconds = 0;
+    return fmt_error("bad value of CAT_HTTP_LOW_SPEED: \"%s\" (expected bytes per second and "
+                     "seconds, two whole numbers above 0)", v);
 }
 
 // Host and "host:port" of a URL, through libcurl's URL parser.
@@ -474,9 +505,10 @@ int HTTP::fetchFile(const char* url, const char* path, std::string& body) {
 
 int HTTP::fetchCurl(const char* url, std::string& body) {
     std::string su = HTTP::shownUrl(url);
-    long limitMs = 0;
+    long limitMs = 0, lowSpeedBytes = 0, lowSpeedSeconds = 0;
     size_t replyLimit = 0, decodedLimit = 0;
-    if (transferLimit(limitMs) != 0 || sizeLimit(SizeLimit::Reply, replyLimit) != 0 ||
+    if (transferLimit(limitMs) != 0 || lowSpeedLimit(lowSpeedBytes, lowSpeedSeconds) != 0 ||
+        sizeLimit(SizeLimit::Reply, replyLimit) != 0 ||
         sizeLimit(SizeLimit::DecodedReply, decodedLimit) != 0)
         return 1;
     std::string host, hostport, reason;
@@ -518,6 +550,12 @@ int HTTP::fetchCurl(const char* url, std::string& body) {
         curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, kConnectLimitMs);
         curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, limitMs);
+        if (lowSpeedBytes) {
+            curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, lowSpeedBytes);
+            curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, lowSpeedSeconds);
+        }
+        // A reply that announces more is refused before its body is read.
+        curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(replyLimit));
         curl_easy_setopt(c, CURLOPT_USERAGENT, "Cat/" CAT_VERSION);
         curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers);
         curl_easy_setopt(c, CURLOPT_HTTP_CONTENT_DECODING, 0L);  // we decode gzip
@@ -596,6 +634,9 @@ int HTTP::fetchCurl(const char* url, std::string& body) {
         return fmt_error("can't connect to: %s: %s", su.c_str(), why.c_str());
     case CURLE_OPERATION_TIMEDOUT:
         return fmt_error("timed out for: %s: %s", su.c_str(), why.c_str());
+    case CURLE_FILESIZE_EXCEEDED:
+        return fmt_error("the reply announces a length %s for: %s",
+                         beyondSizeLimit(SizeLimit::Reply, replyLimit).c_str(), su.c_str());
     case CURLE_TOO_MANY_REDIRECTS:
         return fmt_error("too many redirects for: %s", su.c_str());
     case CURLE_GOT_NOTHING:

@@ -34,12 +34,22 @@
 //   variable CAT_HTTP_TIMEOUT (seconds, a number above 0, decimals allowed)
 //   replaces the transfer limit; an empty value counts as unset; any other
 //   value makes every http/https fetch fail with "bad value of
-//   CAT_HTTP_TIMEOUT: ..." rather than be silently ignored.
+//   CAT_HTTP_TIMEOUT: ..." rather than be silently ignored. A low-speed
+//   limit is off by default (a server may think long before it answers);
+//   CAT_HTTP_LOW_SPEED "BYTES SECONDS" (two whole numbers above 0) ends a
+//   transfer, head included, that receives fewer than BYTES a second over
+//   SECONDS seconds ("timed out for: <url>: Operation too slow. ..."); a
+//   bad value fails every http/https fetch as above.
 // - Size limits (Limits.h), checked while reading: the body as received
 //   (CAT_MAX_REPLY_BYTES), after gzip decoding (CAT_MAX_DECODED_BYTES) and
 //   a file: URL (CAT_MAX_FILE_BYTES), 2 GiB each by default; passing one
 //   fails the fetch ("the reply is larger than the limit of <n> bytes
-//   (CAT_MAX_REPLY_BYTES) for: <url>") and frees what was read. A failed
+//   (CAT_MAX_REPLY_BYTES) for: <url>") and frees what was read. A reply
+//   whose Content-Length passes the reply limit (or no number can hold) is
+//   refused before its body is read ("the reply announces a length larger
+//   than the limit of <n> bytes (CAT_MAX_REPLY_BYTES) for: <url>"). A
+//   reply cut short of its announced length fails ("HTTP transfer failed
+//   for: <url>: transfer closed with ..."). A failed
 //   allocation gives "can't allocate <n> bytes for <url>"; a header line
 //   longer than libcurl takes names that limit. file: URLs read regular
 //   files only.
