@@ -103,6 +103,19 @@ bool parseRealm(const std::string& v, std::string& realm) {
     return false;
 }
 
+// Whether a page is binary data rather than text: at least one byte in
+// kBinaryShare is a control character other than white space (random or
+// compressed data has about one in ten; an HTML page none, or a stray one).
+const size_t kBinaryShare = 32;
+bool looksBinary(const std::string& page) {
+    size_t controls = 0;
+    for (char c : page) {
+        unsigned char u = static_cast<unsigned char>(c);
+        if ((u < 0x20 && !isSpace(c)) || u == 0x7f) ++controls;
+    }
+    return controls > 0 && controls * kBinaryShare >= page.size();
+}
+
 // ---------------------------------------------------------------- transfer
 
 void initCurlOnce() {
@@ -384,6 +397,7 @@ void HTTP::reset() {
     contentEncoding_.clear();
     realm_.clear();
     hostname_.clear();
+    url_.clear();
     hasContentType_ = hasContentEncoding_ = hasRealm_ = false;
     status_ = 0;
     size_ = 0;
@@ -435,6 +449,7 @@ int HTTP::get(const char* url, std::ostream& os) {
 
 int HTTP::fetch(const char* url, std::string& body) {
     if (!url || !*url) return error("no URL given");
+    url_ = HTTP::shownUrl(url);
     std::string u = url;
     // The scheme: a letter, then letters, digits, '+', '-' or '.', then ':'.
     size_t i = 0;
@@ -669,8 +684,17 @@ int HTTP::fetchCurl(const char* url, std::string& body) {
     return 0;
 }
 
-int HTTP::html_error(const char* text) {
-    std::string t = htmlText(text ? text : "");
+int HTTP::html_error(const char* text) { return pageError(text ? text : ""); }
+
+int HTTP::pageError(const std::string& page) {
+    if (looksBinary(page)) {
+        std::string what = "the reply";
+        if (hasContentType_) what += " of type " + contentType_;
+        what += " holds binary data, no readable text";
+        if (!url_.empty()) what += " for: " + url_;
+        return error(what.c_str());
+    }
+    std::string t = htmlText(page.c_str());
     if (t.empty()) return error("the server sent an HTML page without text");
     return error(t.c_str());
 }
@@ -685,7 +709,7 @@ int HTTP::html_error(std::istream& is) {
         text.append(buf, static_cast<size_t>(got));
     }
     if (text.size() > kHtmlReadLimit) text.resize(kHtmlReadLimit);
-    return html_error(text.c_str());
+    return pageError(text);
 }
 
 int HTTP::authorize(const char* user, const char* password, const char* realm,

@@ -104,7 +104,11 @@ public:
     static std::string shownUrl(const std::string& url);
 
     // Reports the text of an HTML error page (tags removed, blanks folded,
-    // cut to a sensible length) through the error record; returns 1.
+    // cut to a sensible length) through the error record; returns 1. A page
+    // that is binary data (one byte in 32 or more a control character other
+    // than white space) is reported as "the reply of type <type> holds binary
+    // data, no readable text for: <url>", with the type and URL of the last
+    // fetch (left out when there are none).
     int html_error(const char* text);
     int html_error(std::istream& is);
 
@@ -134,9 +138,11 @@ private:
     int fetchFile(const char* url, const char* path, std::string& body);
     int fetchCurl(const char* url, std::string& body);
     void reset();
+    int pageError(const std::string& page);
 
     std::string body_;
     std::string contentType_, contentEncoding_, realm_, hostname_;
+    std::string url_;  // the URL of the last fetch, as messages show it
     bool hasContentType_ = false, hasContentEncoding_ = false, hasRealm_ = false;
     int status_ = 0;
     size_t size_ = 0;

@@ -196,7 +196,8 @@ TEST_F(HostileServer, LowSpeedValues) {
     }
 }
 
-// Binary data in a text type is passed on whole, byte for byte.
+// Binary data in a text type is passed on whole, byte for byte; shown as
+// an error page, it is named as binary with the URL.
 TEST_F(HostileServer, BinaryInATextTypeIsKeptWhole) {
     for (const char* type : {"text/plain", "text/html", "text/x-starbase"}) {
         SCOPED_TRACE(type);
@@ -211,6 +212,34 @@ TEST_F(HostileServer, BinaryInATextTypeIsKeptWhole) {
         std::ostringstream os;
         EXPECT_EQ(http.get(u.c_str(), os), 0) << last_error();
         EXPECT_EQ(os.str(), binaryBytes(70000));
+        std::string named = "the reply of type " + std::string(type) +
+                            " holds binary data, no readable text for: " + u;
+        EXPECT_EQ(http.html_error(binaryBytes(70000).c_str()), 1);
+        EXPECT_EQ(std::string(last_error()), named);
+        std::istringstream page(binaryBytes(70000));
+        EXPECT_EQ(http.html_error(page), 1);
+        EXPECT_EQ(std::string(last_error()), named);
+    }
+}
+
+// A page is binary when one byte in 32 or more is a control character
+// other than white space: a stray one in a longer page leaves it text.
+// Without a fetch, the message names no URL.
+TEST(HostilePages, BinaryIsToldFromText) {
+    const struct {
+        std::string page, message;
+    } cases[] = {
+        {"<p>Server \x1b down</p>" + std::string(40, ' '), "Server down"},
+        {"<p>Server down\x01</p>", "the reply holds binary data, no readable text"},
+        {"\x1f\x8b\x08", "the reply holds binary data, no readable text"},
+        {"\x89PNG\r\n\x1a\n", "the reply holds binary data, no readable text"},
+        {"\x7f" + std::string(31, 'x'), "the reply holds binary data, no readable text"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        HTTP http;
+        EXPECT_EQ(http.html_error(c.page.c_str()), 1);
+        EXPECT_EQ(std::string(last_error()), c.message);
     }
 }
 
