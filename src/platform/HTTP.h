@@ -138,6 +138,7 @@ private:
     int fetchFile(const char* url, const char* path, std::string& body);
     int fetchCurl(const char* url, std::string& body);
     void reset();
+    // html_error of a page that may hold NUL bytes; returns 1.
     int pageError(const std::string& page);
 
     std::string body_;
