@@ -33,6 +33,7 @@ namespace {
 const long kConnectLimitMs = 10000;     // connect: 10 s
 const long kTransferLimitMs = 300000;   // whole transfer: 300 s by default
 const long kMaxRedirects = 10;
+const unsigned long long kMaxLowSpeedValue = 1000000000;  // CAT_HTTP_LOW_SPEED
 const size_t kHtmlReadLimit = 1 << 20;  // html_error(stream): bytes read
 // libcurl refuses a header line longer than this (CURL_MAX_HTTP_HEADER)
 // with CURLE_OUT_OF_MEMORY.
@@ -102,6 +103,19 @@ bool parseRealm(const std::string& v, std::string& realm) {
     return false;
 }
 
+// Whether a page is binary data rather than text: at least one byte in
+// kBinaryShare is a control character other than white space (random or
+// compressed data has about one in ten; an HTML page none, or a stray one).
+const size_t kBinaryShare = 32;
+bool looksBinary(const std::string& page) {
+    size_t controls = 0;
+    for (char c : page) {
+        unsigned char u = static_cast<unsigned char>(c);
+        if ((u < 0x20 && !isSpace(c)) || u == 0x7f) ++controls;
+    }
+    return controls > 0 && controls * kBinaryShare >= page.size();
+}
+
 // ---------------------------------------------------------------- transfer
 
 void initCurlOnce() {
@@ -126,6 +140,36 @@ int transferLimit(long& ms) {
                          "seconds above 0)", v);
     ms = std::max(1L, static_cast<long>(std::llround(d * 1000)));
     return 0;
+}
+
+// Reads a whole number from 1 to max at p, after white space, and moves p
+// past it; false when there is none there.
+bool readWholeNumber(const char*& p, unsigned long long max, long& n) {
+    while (isSpace(*p)) ++p;
+    if (!std::isdigit(static_cast<unsigned char>(*p))) return false;
+    errno = 0;
+    char* end = nullptr;
+    unsigned long long v = strtoull(p, &end, 10);
+    if (errno == ERANGE || v == 0 || v > max) return false;
+    n = static_cast<long>(v);
+    p = end;
+    return true;
+}
+
+// The low-speed limit from CAT_HTTP_LOW_SPEED ("BYTES SECONDS"); both 0
+// when it is unset or empty.
+int lowSpeedLimit(long& bytes, long& seconds) {
+    const char* v = getenv("CAT_HTTP_LOW_SPEED");
+    bytes = seconds = 0;
+    if (!v || !*v) return 0;
+    const char* p = v;
+    bool ok = readWholeNumber(p, kMaxLowSpeedValue, bytes) &&
+              readWholeNumber(p, kMaxLowSpeedValue, seconds);
+    while (ok && isSpace(*p)) ++p;
+    if (ok && !*p) return 0;
+    bytes = seconds = 0;
+    return fmt_error("bad value of CAT_HTTP_LOW_SPEED: \"%s\" (expected bytes per second and "
+                     "seconds, two whole numbers above 0)", v);
 }
 
 // Host and "host:port" of a URL, through libcurl's URL parser.
@@ -353,6 +397,7 @@ void HTTP::reset() {
     contentEncoding_.clear();
     realm_.clear();
     hostname_.clear();
+    url_.clear();
     hasContentType_ = hasContentEncoding_ = hasRealm_ = false;
     status_ = 0;
     size_ = 0;
@@ -404,6 +449,7 @@ int HTTP::get(const char* url, std::ostream& os) {
 
 int HTTP::fetch(const char* url, std::string& body) {
     if (!url || !*url) return error("no URL given");
+    url_ = HTTP::shownUrl(url);
     std::string u = url;
     // The scheme: a letter, then letters, digits, '+', '-' or '.', then ':'.
     size_t i = 0;
@@ -474,9 +520,10 @@ int HTTP::fetchFile(const char* url, const char* path, std::string& body) {
 
 int HTTP::fetchCurl(const char* url, std::string& body) {
     std::string su = HTTP::shownUrl(url);
-    long limitMs = 0;
+    long limitMs = 0, lowSpeedBytes = 0, lowSpeedSeconds = 0;
     size_t replyLimit = 0, decodedLimit = 0;
-    if (transferLimit(limitMs) != 0 || sizeLimit(SizeLimit::Reply, replyLimit) != 0 ||
+    if (transferLimit(limitMs) != 0 || lowSpeedLimit(lowSpeedBytes, lowSpeedSeconds) != 0 ||
+        sizeLimit(SizeLimit::Reply, replyLimit) != 0 ||
         sizeLimit(SizeLimit::DecodedReply, decodedLimit) != 0)
         return 1;
     std::string host, hostport, reason;
@@ -518,6 +565,12 @@ int HTTP::fetchCurl(const char* url, std::string& body) {
         curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, kConnectLimitMs);
         curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, limitMs);
+        if (lowSpeedBytes) {
+            curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, lowSpeedBytes);
+            curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, lowSpeedSeconds);
+        }
+        // A reply that announces more is refused before its body is read.
+        curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(replyLimit));
         curl_easy_setopt(c, CURLOPT_USERAGENT, "Cat/" CAT_VERSION);
         curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers);
         curl_easy_setopt(c, CURLOPT_HTTP_CONTENT_DECODING, 0L);  // we decode gzip
@@ -596,6 +649,9 @@ int HTTP::fetchCurl(const char* url, std::string& body) {
         return fmt_error("can't connect to: %s: %s", su.c_str(), why.c_str());
     case CURLE_OPERATION_TIMEDOUT:
         return fmt_error("timed out for: %s: %s", su.c_str(), why.c_str());
+    case CURLE_FILESIZE_EXCEEDED:
+        return fmt_error("the reply announces a length %s for: %s",
+                         beyondSizeLimit(SizeLimit::Reply, replyLimit).c_str(), su.c_str());
     case CURLE_TOO_MANY_REDIRECTS:
         return fmt_error("too many redirects for: %s", su.c_str());
     case CURLE_GOT_NOTHING:
@@ -628,8 +684,17 @@ int HTTP::fetchCurl(const char* url, std::string& body) {
     return 0;
 }
 
-int HTTP::html_error(const char* text) {
-    std::string t = htmlText(text ? text : "");
+int HTTP::html_error(const char* text) { return pageError(text ? text : ""); }
+
+int HTTP::pageError(const std::string& page) {
+    if (looksBinary(page)) {
+        std::string what = "the reply";
+        if (hasContentType_) what += " of type " + contentType_;
+        what += " holds binary data, no readable text";
+        if (!url_.empty()) what += " for: " + url_;
+        return error(what.c_str());
+    }
+    std::string t = htmlText(page.c_str());
     if (t.empty()) return error("the server sent an HTML page without text");
     return error(t.c_str());
 }
@@ -644,7 +709,7 @@ int HTTP::html_error(std::istream& is) {
         text.append(buf, static_cast<size_t>(got));
     }
     if (text.size() > kHtmlReadLimit) text.resize(kHtmlReadLimit);
-    return html_error(text.c_str());
+    return pageError(text);
 }
 
 int HTTP::authorize(const char* user, const char* password, const char* realm,

@@ -34,12 +34,22 @@
 //   variable CAT_HTTP_TIMEOUT (seconds, a number above 0, decimals allowed)
 //   replaces the transfer limit; an empty value counts as unset; any other
 //   value makes every http/https fetch fail with "bad value of
-//   CAT_HTTP_TIMEOUT: ..." rather than be silently ignored.
+//   CAT_HTTP_TIMEOUT: ..." rather than be silently ignored. A low-speed
+//   limit is off by default (a server may think long before it answers);
+//   CAT_HTTP_LOW_SPEED "BYTES SECONDS" (two whole numbers above 0) ends a
+//   transfer, head included, that receives fewer than BYTES a second over
+//   SECONDS seconds ("timed out for: <url>: Operation too slow. ..."); a
+//   bad value fails every http/https fetch as above.
 // - Size limits (Limits.h), checked while reading: the body as received
 //   (CAT_MAX_REPLY_BYTES), after gzip decoding (CAT_MAX_DECODED_BYTES) and
 //   a file: URL (CAT_MAX_FILE_BYTES), 2 GiB each by default; passing one
 //   fails the fetch ("the reply is larger than the limit of <n> bytes
-//   (CAT_MAX_REPLY_BYTES) for: <url>") and frees what was read. A failed
+//   (CAT_MAX_REPLY_BYTES) for: <url>") and frees what was read. A reply
+//   whose Content-Length passes the reply limit (or no number can hold) is
+//   refused before its body is read ("the reply announces a length larger
+//   than the limit of <n> bytes (CAT_MAX_REPLY_BYTES) for: <url>"). A
+//   reply cut short of its announced length fails ("HTTP transfer failed
+//   for: <url>: transfer closed with ..."). A failed
 //   allocation gives "can't allocate <n> bytes for <url>"; a header line
 //   longer than libcurl takes names that limit. file: URLs read regular
 //   files only.
@@ -94,7 +104,11 @@ public:
     static std::string shownUrl(const std::string& url);
 
     // Reports the text of an HTML error page (tags removed, blanks folded,
-    // cut to a sensible length) through the error record; returns 1.
+    // cut to a sensible length) through the error record; returns 1. A page
+    // that is binary data (one byte in 32 or more a control character other
+    // than white space) is reported as "the reply of type <type> holds binary
+    // data, no readable text for: <url>", with the type and URL of the last
+    // fetch (left out when there are none).
     int html_error(const char* text);
     int html_error(std::istream& is);
 
@@ -124,9 +138,12 @@ private:
     int fetchFile(const char* url, const char* path, std::string& body);
     int fetchCurl(const char* url, std::string& body);
     void reset();
+    // html_error of a page that may hold NUL bytes; returns 1.
+    int pageError(const std::string& page);
 
     std::string body_;
     std::string contentType_, contentEncoding_, realm_, hostname_;
+    std::string url_;  // the URL of the last fetch, as messages show it
     bool hasContentType_ = false, hasContentEncoding_ = false, hasRealm_ = false;
     int status_ = 0;
     size_t size_ = 0;

@@ -28,6 +28,22 @@
 #                        N "endless" never stops
 #   /nul/LINE/PATH       PATH with a NUL byte put at the start of line LINE
 #   /hugeheader/N/PATH   PATH with a header line "X-Filler: " of N bytes
+#   /half/PATH           PATH as one HTTP/1.1 chunk of its whole length, of
+#                        which the first half is sent; then the server closes
+#   /length/CLAIM/PATH   PATH with "Content-Length: CLAIM" (any text), then
+#                        the server closes
+#   /trickle/PATH        the head at once, then PATH one byte a second
+#   /binary/N            N bytes of every value, application/octet-stream
+#                        (with /type/text/plain/binary/N: binary as text)
+#   /loop/N              302 to /loop/N+1, without end
+#   /norealm/PATH        401 with "WWW-Authenticate: Basic", naming no realm,
+#                        unless the request carries the credentials; then PATH
+#   /hang/HOW/PATH       an HTTP/1.1 keep-alive reply of PATH, after which the
+#                        connection stays open and idle until the client
+#                        closes it: HOW "whole" sends the reply with its
+#                        length, "short" claims one byte more than it sends,
+#                        "nolength" gives no length, "head" stops before the
+#                        end of the head
 #   /PATH                the file DIR/PATH, content type from its extension
 #                        (.html .htm text/html, .fits .fit image/x-fits,
 #                        .gz application/x-gzip, .Z application/x-compress,
@@ -45,11 +61,13 @@ proc reason {code} {
     return Status
 }
 
-# The status line and headers of a reply, ending with "Connection: close".
-proc head {code headers} {
-    set out "HTTP/1.0 $code [reason $code]\r\n"
+# The status line and headers of a reply, ending with "Connection: close"
+# (or, for keep-alive replies, of HTTP/1.1 and "Connection: keep-alive").
+proc head {code headers {connection close}} {
+    set version [expr {$connection eq "close" ? "1.0" : "1.1"}]
+    set out "HTTP/$version $code [reason $code]\r\n"
     foreach {k v} $headers { append out "$k: $v\r\n" }
-    return "${out}Connection: close\r\n\r\n"
+    return "${out}Connection: $connection\r\n\r\n"
 }
 
 proc reply {sock code headers body} {
@@ -169,13 +187,98 @@ proc bombMember {sock} {
     return $bombPiece
 }
 
+# Sends the bytes as they are and closes.
+proc sendAndClose {sock bytes} {
+    fconfigure $sock -translation binary
+    catch {puts -nonewline $sock $bytes}
+    catch {close $sock}
+}
+
+# Sends the bytes and leaves the connection open, reading (and dropping)
+# what comes until the client closes it.
+proc sendAndHang {sock bytes} {
+    fconfigure $sock -translation binary -blocking 0
+    if {[catch {puts -nonewline $sock $bytes; flush $sock}]} { catch {close $sock}; return }
+    fileevent $sock readable [list closeAtEof $sock]
+}
+
+proc closeAtEof {sock} {
+    if {[catch {read $sock}] || [eof $sock]} { catch {close $sock} }
+}
+
+# The first half of body in a chunk announced whole: a chunked reply cut
+# short.
+proc halfChunked {sock type body} {
+    set size [string length $body]
+    set out [head 200 [list Content-Type $type Transfer-Encoding chunked] keep-alive]
+    append out [format %x $size]\r\n[string range $body 0 [expr {$size / 2 - 1}]]
+    sendAndClose $sock $out
+}
+
+# The keep-alive reply of the /hang route.
+proc hangingReply {sock how type body} {
+    set headers [list Content-Type $type]
+    switch -- $how {
+        whole { lappend headers Content-Length [string length $body] }
+        short { lappend headers Content-Length [expr {[string length $body] + 1}] }
+        nolength {}
+        head { sendAndHang $sock "HTTP/1.1 200 OK\r\nContent-Type: $type\r\n"; return }
+        default { error "unknown way to hang: $how" }
+    }
+    sendAndHang $sock [head 200 $headers keep-alive]$body
+}
+
+# The next byte of a trickle, a second after the last; then the end.
+proc trickleMore {sock rest} {
+    if {$rest eq ""} { catch {close $sock}; return }
+    if {[catch {puts -nonewline $sock [string index $rest 0]; flush $sock}]} {
+        catch {close $sock}
+        return
+    }
+    after 1000 [list trickleMore $sock [string range $rest 1 end]]
+}
+
+proc trickle {sock type body} {
+    fconfigure $sock -translation binary -blocking 0
+    if {[catch {puts -nonewline $sock [head 200 [list Content-Type $type \
+            Content-Length [string length $body]]]; flush $sock}]} {
+        catch {close $sock}
+        return
+    }
+    after 1000 [list trickleMore $sock $body]
+}
+
+# n bytes of every value, in a scrambled order.
+proc binaryBytes {n} {
+    set values {}
+    for {set i 0} {$i < $n} {incr i} { lappend values [expr {($i * 167 + 13) % 256}] }
+    return [binary format c* $values]
+}
+
+# The bytes and content type of the file DIR/PATH for the routes that send
+# it their own way; reports 404 and returns 0 when there is none.
+proc readTyped {sock path bodyVar typeVar} {
+    upvar 1 $bodyVar body $typeVar type
+    if {![readServed $sock $path body]} { return 0 }
+    set type [contentType $path]
+    if {$type eq ""} { set type application/octet-stream }
+    return 1
+}
+
 # serveFile from a timer, when the client may be gone.
 proc serveLater {sock path} {
     if {[catch {serveFile $sock $path}]} { catch {close $sock} }
 }
 
-proc handle {sock method target headers} {
+# Whether the request headers carry the -user/-password credentials.
+proc hasCredentials {headers} {
     global opt
+    set want "Basic [binary encode base64 $opt(-user):$opt(-password)]"
+    return [expr {[dict exists $headers authorization]
+        && [dict get $headers authorization] eq $want}]
+}
+
+proc handle {sock method target headers} {
     set path [lindex [split $target ?] 0]
     set parts [split [string trimleft $path /] /]
     switch -- [lindex $parts 0] {
@@ -185,9 +288,7 @@ proc handle {sock method target headers} {
         }
         auth {
             set realm [lindex $parts 1]
-            set want "Basic [binary encode base64 $opt(-user):$opt(-password)]"
-            if {![dict exists $headers authorization]
-                    || [dict get $headers authorization] ne $want} {
+            if {![hasCredentials $headers]} {
                 reply $sock 401 [list Content-Type text/html \
                     WWW-Authenticate "Basic realm=\"$realm\""] [htmlPage 401]
             } else {
@@ -236,6 +337,45 @@ proc handle {sock method target headers} {
         redirect {
             reply $sock 302 [list Location /[join [lrange $parts 1 end] /] \
                 Content-Type text/html] [htmlPage 302]
+        }
+        half {
+            if {[readTyped $sock /[join [lrange $parts 1 end] /] body type]} {
+                halfChunked $sock $type $body
+            }
+        }
+        length {
+            if {[readTyped $sock /[join [lrange $parts 2 end] /] body type]} {
+                sendAndClose $sock [head 200 [list Content-Type $type \
+                    Content-Length [lindex $parts 1]]]$body
+            }
+        }
+        trickle {
+            if {[readTyped $sock /[join [lrange $parts 1 end] /] body type]} {
+                trickle $sock $type $body
+            }
+        }
+        binary {
+            global typeOverride
+            set type application/octet-stream
+            if {[info exists typeOverride]} { set type [contentType {}] }
+            set headers [expr {$type eq "" ? {} : [list Content-Type $type]}]
+            reply $sock 200 $headers [binaryBytes [lindex $parts 1]]
+        }
+        loop {
+            reply $sock 302 [list Location /loop/[expr {[lindex $parts 1] + 1}] \
+                Content-Type text/html] [htmlPage 302]
+        }
+        norealm {
+            if {![hasCredentials $headers]} {
+                reply $sock 401 {Content-Type text/html WWW-Authenticate Basic} [htmlPage 401]
+            } else {
+                serveFile $sock /[join [lrange $parts 1 end] /]
+            }
+        }
+        hang {
+            if {[readTyped $sock /[join [lrange $parts 2 end] /] body type]} {
+                hangingReply $sock [lindex $parts 1] $type $body
+            }
         }
         type {
             global typeOverride
