@@ -28,8 +28,10 @@ inline void fuzzCellNumber(const uint8_t* data, size_t size) {
     readCellInt(cell, i);
     short s;
     readCellShort(cell, s);
-    float f;
-    readCellFloat(cell, f);
+    float f = 0, expectedFloat = 0;
+    read = readCellFloat(cell, f);
+    scanned = sscanf(cell, "%f", &expectedFloat) == 1;
+    if (read != scanned || (read && !sameNumber(f, expectedFloat))) abort();
     uint64_t key = cellSortKey(cell);
     textContinues(key);
 }

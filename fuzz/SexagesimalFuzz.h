@@ -1,8 +1,12 @@
 // The sexagesimal fuzz entry. Input lines: right ascension, declination,
-// equinox. Each text is scanned as one value and printed in every style,
-// and the three make a position, with the right ascension in hours and in
-// degrees, which is printed too.
+// equinox. Each text is scanned as one value and printed in every style;
+// a printed value scans back to the value within the rounding of its last
+// digit, or the entry aborts. The three make a position, with the right
+// ascension in hours and in degrees, which is printed too.
 #pragma once
+
+#include <cmath>
+#include <cstdlib>
 
 #include "FuzzInput.h"
 #include "platform/HMS.h"
@@ -13,7 +17,19 @@ inline void scanAndPrint(const std::string& text) {
     int nfields;
     if (HMS::scan(text.c_str(), value, nfields) != 0) return;
     char buf[64];
-    for (HMS::Style style : {HMS::PLAIN, HMS::RA, HMS::DEC}) HMS(value, style).print(buf, sizeof buf);
+    for (HMS::Style style : {HMS::PLAIN, HMS::RA, HMS::DEC}) {
+        HMS hms(value, style);
+        hms.print(buf, sizeof buf);
+        // Right ascensions wrap at 24 hours; beyond a million the seconds'
+        // digits are below the precision of the value.
+        if (style == HMS::RA || !(std::fabs(value) < 1e6)) continue;
+        double back;
+        int backFields;
+        double lastDigit = 0.01 / 3600.0;
+        if (HMS::scan(buf, back, backFields) != 0 || backFields != 3 ||
+            !(std::fabs(back - value) <= lastDigit / 2 + 1e-12 * std::fabs(value) + 1e-12))
+            abort();
+    }
 }
 
 inline void fuzzSexagesimal(const uint8_t* data, size_t size) {
