@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer programs of fuzz/ with clang into build-fuzz/ and runs
 # each for SECONDS (default 60) over its seed corpus (fuzz/corpus/<target>/)
-# and dictionary (fuzz/<target>.dict, when there is one).
+# and dictionary (fuzz/<target>.dict, when there is one), with the libFuzzer
+# options of fuzz/<target>.options (one a line, when there is one).
 #   scripts/fuzz.sh [SECONDS [TARGET...]]
 # New corpus entries and crashing inputs go to build-fuzz/fuzz-work/<target>/
 # (CAT_FUZZ_WORK overrides the folder), never into the repository. Fails when
@@ -31,6 +32,8 @@ for target in "${targets[@]}"; do
     options=(-max_total_time="$seconds" -timeout=10 -print_final_stats=1
              -artifact_prefix="$dir/")
     [ -f "$top/fuzz/$target.dict" ] && options+=(-dict="$top/fuzz/$target.dict")
+    [ -f "$top/fuzz/$target.options" ] && mapfile -t -O ${#options[@]} options \
+        <"$top/fuzz/$target.options"
     seeds=()
     [ -d "$top/fuzz/corpus/$target" ] && seeds+=("$top/fuzz/corpus/$target")
     echo "=== fuzz $target for ${seconds}s"
