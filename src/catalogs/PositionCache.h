@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "catalogs/ConeIndex.h"
 #include "catalogs/QueryResult.h"
 
 // Positions of the stored rows of a table, read one way. For each stored
@@ -19,7 +20,9 @@
 // ascension of NaN is not read yet (J2000 rows are read declination first:
 // a row outside the declination band of a search needs nothing more).
 // vecSlot[s] - 1 is the place in vecs of its unit vector, made when a
-// search first needs it (0: none yet).
+// search first needs it (0: none yet). cone, made by the first world
+// radius search that may use it (SearchPlan::nearRows), indexes the rows by
+// these positions.
 struct QueryResult::PositionCache {
     // Releases the blocks below (from allocateLargeBlock or calloc).
     struct Free {
@@ -34,4 +37,5 @@ struct QueryResult::PositionCache {
     std::unique_ptr<double, Free> pos;
     std::unique_ptr<int32_t, Free> vecSlot;
     std::vector<double> vecs;
+    std::unique_ptr<ConeIndex> cone;
 };

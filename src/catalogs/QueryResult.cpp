@@ -358,7 +358,10 @@ int QueryResult::circularSearch(const TabTable& table, const AstroQuery& q, int 
                 found++;
             }
         };
-        if (usesOwnRowAccess() && plan.screensBlocks(rows)) {
+        std::vector<int32_t> near;
+        if (usesOwnRowAccess() && plan.screensBlocks(rows) && plan.nearRows(near)) {
+            for (size_t k = 0; k < near.size() && found < maxRows; k++) test(near[k]);
+        } else if (usesOwnRowAccess() && plan.screensBlocks(rows)) {
             int candidates[SearchPlan::BLOCK];
             for (int start = 0; start < rows && found < maxRows; start += SearchPlan::BLOCK) {
                 int n = plan.screen(start, std::min(rows, start + SearchPlan::BLOCK), candidates);

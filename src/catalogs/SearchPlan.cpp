@@ -325,9 +325,9 @@ int QueryResult::SearchPlan::screen(int start, int end, int* candidates) const {
     // ascension window are not.
     const int cached = cache->rows;
     const float dec0 = static_cast<float>(centreDec);
-    const float band = static_cast<float>(decBand + FLOAT_DEC_MARGIN);
+    const float band = static_cast<float>(screenBand());
     const float ra0 = static_cast<float>(centreRa);
-    const float window = static_cast<float>(std::min(raWindow + FLOAT_DEC_MARGIN, 1e6));
+    const float window = static_cast<float>(screenWindow());
     const float unread = std::numeric_limits<float>::infinity();
     int n = 0;
     for (int j = start; j < end; j++) {
@@ -348,4 +348,42 @@ int QueryResult::SearchPlan::screen(int start, int end, int* candidates) const {
         }
     }
     return n;
+}
+
+double QueryResult::SearchPlan::screenBand() const { return decBand + FLOAT_DEC_MARGIN; }
+
+double QueryResult::SearchPlan::screenWindow() const {
+    return std::min(raWindow + FLOAT_DEC_MARGIN, 1e6);
+}
+
+std::vector<int32_t> QueryResult::SearchPlan::readAllPositions() const {
+    std::vector<int32_t> refused;
+    for (int s = 0; s < cache->rows; s++) {
+        float* m = mark + 2 * size_t(s);
+        double* at = pos + 2 * size_t(s);
+        if (m[0] != m[0]) continue;  // no valid position
+        if (m[0] != std::numeric_limits<float>::infinity() && at[0] == at[0]) continue;  // read
+        char* const* row = cells + size_t(s) * size_t(numCols);
+        double raHours, decDeg;
+        if (reading.read(row[col1], row[col2], 1, raHours, decDeg) != WorldCoords::Reader::NONE) {
+            refused.push_back(s);
+            continue;
+        }
+        at[0] = raHours;
+        at[1] = decDeg;
+        m[0] = static_cast<float>(decDeg);
+        m[1] = static_cast<float>(raHours * 15.0);
+    }
+    return refused;
+}
+
+bool QueryResult::SearchPlan::nearRows(std::vector<int32_t>& rows) const {
+    if (!cache->cone) cache->cone = ConeIndex::build(mark, cache->rows, readAllPositions());
+    if (!cache->cone) return false;
+    cache->cone->candidates(centreDec, screenBand(), centreRa, screenWindow(), rows);
+    // The rows found must be taken in logical order: only rows that sit at
+    // their own place (as in a table never sorted) can be.
+    for (int32_t s : rows)
+        if (s >= numRows || index[s] != s) return false;
+    return true;
 }

@@ -81,4 +81,22 @@ struct QueryResult::SearchPlan {
     // declination band or the right ascension window of the outer radius,
     // or they have none.
     int screen(int start, int end, int* candidates) const;
+    // When blocks can be screened (screensBlocks) and the source's rows are
+    // in stored order where it matters: true with rows set to the ascending
+    // logical rows that screen would take from all rows, from the cone
+    // index (made on first use: reading every unread position that reads
+    // without a fault; the others are always taken). False when the index
+    // can't serve (memory ran out, or a candidate's logical row is not its
+    // stored row): then the rows must be screened.
+    bool nearRows(std::vector<int32_t>& rows) const;
+
+private:
+    // The declination band and right ascension window of screen, in
+    // degrees, with the margin of float positions.
+    double screenBand() const;
+    double screenWindow() const;
+    // Reads the positions of every stored row not read yet; returns the
+    // rows whose cells WorldCoords would refuse (left unread, so that
+    // testing them reports why), ascending.
+    std::vector<int32_t> readAllPositions() const;
 };
