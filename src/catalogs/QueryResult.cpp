@@ -10,6 +10,7 @@
 #include <streambuf>
 #include <vector>
 
+#include "catalogs/ColumnCache.h"
 #include "catalogs/PositionCache.h"
 #include "catalogs/SearchPlan.h"
 #include "config/CatalogInfo.h"
@@ -361,6 +362,13 @@ int QueryResult::circularSearch(const TabTable& table, const AstroQuery& q, int 
         std::vector<int32_t> near;
         if (usesOwnRowAccess() && plan.screensBlocks(rows) && plan.nearRows(near)) {
             for (size_t k = 0; k < near.size() && found < maxRows; k++) test(near[k]);
+        } else if (usesOwnRowAccess() && plan.screensValues(rows)) {
+            int candidates[SearchPlan::BLOCK];
+            for (int start = 0; start < rows && found < maxRows; start += SearchPlan::BLOCK) {
+                int n = plan.screenValues(start, std::min(rows, start + SearchPlan::BLOCK),
+                                          candidates);
+                for (int k = 0; k < n && found < maxRows; k++) test(candidates[k]);
+            }
         } else if (usesOwnRowAccess() && plan.screensBlocks(rows)) {
             int candidates[SearchPlan::BLOCK];
             for (int start = 0; start < rows && found < maxRows; start += SearchPlan::BLOCK) {

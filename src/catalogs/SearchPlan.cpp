@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 
+#include "catalogs/ColumnCache.h"
 #include "catalogs/PositionCache.h"
 #include "catalogs/SinCos.h"
 #include "config/CatalogInfoEntry.h"
@@ -51,6 +52,17 @@ void QueryResult::prepare(SearchPlan& p, const TabTable& table, const AstroQuery
     // A NaN bound leaves its side open, as the comparisons always did.
     if (std::isnan(p.mag1)) p.mag1 = -HUGE_VAL;
     if (std::isnan(p.mag2)) p.mag2 = HUGE_VAL;
+
+    p.source = dynamic_cast<const QueryResult*>(&table);
+    if (p.source) {
+        p.index = p.source->index_;
+        p.numRows = p.source->numRows_;
+        p.numCols = p.source->numCols_;
+        p.cells = p.source->table_;
+        p.ownCells = p.source->usesOwnRowAccess() && p.cells && p.index;
+    }
+    ColumnCache* columns = p.ownCells ? p.source->columnCache() : nullptr;
+    p.magValues = columns && p.magTest ? columns->numbers(magCol) : nullptr;
 
     // Radius: the entry's own columns and equinox, world preferred.
     p.kind = 0;
@@ -104,16 +116,11 @@ void QueryResult::prepare(SearchPlan& p, const TabTable& table, const AstroQuery
             p.centreUsable = !centre.isWcs() && !centre.ic().isNull();
             if (p.centreUsable) p.centreImage = centre.ic();
         }
-        p.source = dynamic_cast<const QueryResult*>(&table);
         if (p.source) {
             p.cache = p.source->positionsFor(p.kind, p.col1, p.col2,
                                              p.kind == 1 ? p.equinox : 0.0);
-            p.index = p.source->index_;
-            p.numRows = p.source->numRows_;
-            p.numCols = p.source->numCols_;
-            p.cells = p.source->table_;
-            p.direct = p.source->usesOwnRowAccess() && p.cells && p.index &&
-                       p.col1 >= 0 && p.col1 < p.numCols && p.col2 >= 0 && p.col2 < p.numCols;
+            p.direct = p.ownCells && p.col1 >= 0 && p.col1 < p.numCols && p.col2 >= 0 &&
+                       p.col2 < p.numCols;
         }
         if (p.cache) {
             p.mark = p.cache->mark.get();
@@ -138,6 +145,13 @@ void QueryResult::prepare(SearchPlan& p, const TabTable& table, const AstroQuery
         if (!loNumber || std::isnan(c.loValue)) c.loValue = -HUGE_VAL;
         if (!hiNumber || std::isnan(c.hiValue)) c.hiValue = HUGE_VAL;
         c.dead = false;
+        const int col = searchColIndexes ? searchColIndexes[i] : -1;
+        if (columns && c.numericBounds)
+            c.numbers = columns->numbers(col);
+        else if (columns)
+            c.keys = columns->textKeys(col);
+        c.loKey = c.lo ? ColumnCache::textKey(c.lo) : 0;
+        c.hiKey = c.hi ? ColumnCache::textKey(c.hi) : 0;
         p.conditions.push_back(c);
     }
 }
@@ -279,10 +293,12 @@ inline int QueryResult::radiusFails(const SearchPlan& p, const TabTable& table, 
 
 inline int QueryResult::testRow(const SearchPlan& p, const TabTable& table, int row,
                                 const int* searchColIndexes) const {
+    // Kept values are read by stored row.
+    const int stored = p.ownCells && row >= 0 && row < p.numRows ? p.index[row] : -1;
     // 1. Magnitude.
     if (p.magTest) {
-        double mag;
-        if (table.get(row, p.magCol, mag)) return 1;
+        double mag = stored >= 0 && p.magValues ? p.magValues[stored] : NAN;
+        if (mag != mag && table.get(row, p.magCol, mag)) return 1;
         if (!(mag >= p.mag1 && mag <= p.mag2)) return 1;  // NaN is in no range
     }
     // 2. Radius.
@@ -292,6 +308,11 @@ inline int QueryResult::testRow(const SearchPlan& p, const TabTable& table, int 
     for (int i = 0; i < n; i++) {
         const SearchPlan::Condition& c = p.conditions[size_t(i)];
         if (c.dead) return 1;
+        if (stored >= 0) {
+            int kept = c.keptDecision(stored);
+            if (kept == 1) return 1;
+            if (kept == 0) continue;
+        }
         int col = searchColIndexes ? searchColIndexes[i] : -1;
         char* cell;
         if (table.get(row, col, cell)) {
@@ -386,4 +407,22 @@ bool QueryResult::SearchPlan::nearRows(std::vector<int32_t>& rows) const {
     for (int32_t s : rows)
         if (s >= numRows || index[s] != s) return false;
     return true;
+}
+
+int QueryResult::SearchPlan::screenValues(int start, int end, int* candidates) const {
+    int n = 0;
+    if (magTest) {
+        for (int j = start; j < end; j++) {
+            const double mag = magValues[index[j]];
+            candidates[n] = j;
+            n += (mag != mag) | ((mag >= mag1) & (mag <= mag2));  // NaN: the cell decides
+        }
+        return n;
+    }
+    const Condition& c = conditions[0];
+    for (int j = start; j < end; j++) {
+        candidates[n] = j;
+        n += c.keptDecision(index[j]) != 1;
+    }
+    return n;
 }
