@@ -61,39 +61,46 @@ int ConeIndex::zoneOf(double dec) const {
     return std::clamp(static_cast<int>(std::floor((dec + 90.0) / zoneHeight_)), 0, zones_ - 1);
 }
 
-void ConeIndex::collect(int z, float lo, float hi, float dec0, float band, float ra0,
-                        float window, std::vector<int32_t>& out) const {
-    auto begin = entries_.begin() + zoneStart_[size_t(z)];
-    auto end = entries_.begin() + zoneStart_[size_t(z) + 1];
-    auto byRa = [](const Entry& e, float ra) { return e.ra < ra; };
-    for (auto e = std::lower_bound(begin, end, lo, byRa); e != end && e->ra <= hi; ++e) {
-        // The test of QueryResult's screen, on the same floats.
-        if (!(std::fabs(e->dec - dec0) <= band)) continue;
-        float gap = std::fabs(e->ra - ra0);
-        gap = std::min(gap, 360.0f - gap);
-        if (gap <= window) out.push_back(e->row);
-    }
+ConeIndex::Range ConeIndex::range(int z, float lo, float hi) const {
+    const Entry* begin = entries_.data() + zoneStart_[size_t(z)];
+    const Entry* end = entries_.data() + zoneStart_[size_t(z) + 1];
+    begin = std::lower_bound(begin, end, lo, [](const Entry& e, float ra) { return e.ra < ra; });
+    end = std::upper_bound(begin, end, hi, [](float ra, const Entry& e) { return ra < e.ra; });
+    return {begin, end};
 }
 
-void ConeIndex::candidates(double dec0, double band, double ra0, double window,
+bool ConeIndex::candidates(double dec0, double band, double ra0, double window, size_t most,
                            std::vector<int32_t>& out) const {
     out.clear();
     const float d0 = static_cast<float>(dec0), b = static_cast<float>(band);
     const float r0 = static_cast<float>(ra0);
     const float w = static_cast<float>(std::min(window, 1e6));
     const float inf = std::numeric_limits<float>::infinity();
+    const float lo = r0 - w - RANGE_SLACK, hi = r0 + w + RANGE_SLACK;
     const int first = zoneOf(dec0 - band - RANGE_SLACK), last = zoneOf(dec0 + band + RANGE_SLACK);
+    std::vector<Range> ranges;
     for (int z = first; z <= last; z++) {
         if (window >= 180.0) {
-            collect(z, -inf, inf, d0, b, r0, w, out);
+            ranges.push_back(range(z, -inf, inf));
             continue;
         }
-        const float lo = r0 - w - RANGE_SLACK, hi = r0 + w + RANGE_SLACK;
-        collect(z, lo, hi, d0, b, r0, w, out);
-        if (lo < 0.0f) collect(z, lo + 360.0f, inf, d0, b, r0, w, out);
-        if (hi > 360.0f) collect(z, -inf, hi - 360.0f, d0, b, r0, w, out);
+        ranges.push_back(range(z, lo, hi));
+        if (lo < 0.0f) ranges.push_back(range(z, lo + 360.0f, inf));
+        if (hi > 360.0f) ranges.push_back(range(z, -inf, hi - 360.0f));
     }
+    size_t held = 0;
+    for (const Range& r : ranges) held += size_t(r.end - r.begin);
+    if (held > most) return false;
+    for (const Range& r : ranges)
+        for (const Entry* e = r.begin; e != r.end; ++e) {
+            // The test of QueryResult's screen, on the same floats.
+            if (!(std::fabs(e->dec - d0) <= b)) continue;
+            float gap = std::fabs(e->ra - r0);
+            gap = std::min(gap, 360.0f - gap);
+            if (gap <= w) out.push_back(e->row);
+        }
     out.insert(out.end(), others_.begin(), others_.end());
     std::sort(out.begin(), out.end());
     out.erase(std::unique(out.begin(), out.end()), out.end());  // ranges meeting at the seam
+    return true;
 }

@@ -21,8 +21,9 @@ public:
     // within `band` degrees of dec0 in declination and within `window`
     // degrees of ra0 in right ascension (window 180 or more: any right
     // ascension), compared in float as QueryResult's screen of rows does,
-    // merged with the others.
-    void candidates(double dec0, double band, double ra0, double window,
+    // merged with the others. Returns false, out left empty, when the
+    // ranges looked up hold more than `most` rows.
+    bool candidates(double dec0, double band, double ra0, double window, size_t most,
                     std::vector<int32_t>& out) const;
 
     // Bytes held per indexed row (the zone table aside).
@@ -35,10 +36,12 @@ private:
     };
     static_assert(sizeof(Entry) == BYTES_PER_ROW, "12 bytes a row");
 
-    // Appends the rows of zone z whose right ascension lies in [lo, hi]
-    // and that pass the float test.
-    void collect(int z, float lo, float hi, float dec0, float band, float ra0, float window,
-                 std::vector<int32_t>& out) const;
+    // The entries of zone z whose right ascension lies in [lo, hi].
+    struct Range {
+        const Entry* begin;
+        const Entry* end;
+    };
+    Range range(int z, float lo, float hi) const;
     int zoneOf(double dec) const;
 
     int zones_ = 1;

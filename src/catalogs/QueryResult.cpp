@@ -360,7 +360,7 @@ int QueryResult::circularSearch(const TabTable& table, const AstroQuery& q, int 
             }
         };
         std::vector<int32_t> near;
-        if (usesOwnRowAccess() && plan.screensBlocks(rows) && plan.nearRows(near)) {
+        if (usesOwnRowAccess() && plan.screensBlocks(rows) && plan.nearRows(maxRows, near)) {
             for (size_t k = 0; k < near.size() && found < maxRows; k++) test(near[k]);
         } else if (usesOwnRowAccess() && plan.screensValues(rows)) {
             int candidates[SearchPlan::BLOCK];

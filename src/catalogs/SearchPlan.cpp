@@ -398,10 +398,15 @@ std::vector<int32_t> QueryResult::SearchPlan::readAllPositions() const {
     return refused;
 }
 
-bool QueryResult::SearchPlan::nearRows(std::vector<int32_t>& rows) const {
+bool QueryResult::SearchPlan::nearRows(int maxRows, std::vector<int32_t>& rows) const {
     if (!cache->cone) cache->cone = ConeIndex::build(mark, cache->rows, readAllPositions());
     if (!cache->cone) return false;
-    cache->cone->candidates(centreDec, screenBand(), centreRa, screenWindow(), rows);
+    // k candidates cost about INDEX_COST screened rows each; a screen finds
+    // maxRows of them after about maxRows / k of all rows.
+    constexpr double INDEX_COST = 5.0;
+    const size_t most = static_cast<size_t>(std::sqrt(double(maxRows) * numRows / INDEX_COST)) + 1;
+    if (!cache->cone->candidates(centreDec, screenBand(), centreRa, screenWindow(), most, rows))
+        return false;
     // The rows found must be taken in logical order: only rows that sit at
     // their own place (as in a table never sorted) can be.
     for (int32_t s : rows)

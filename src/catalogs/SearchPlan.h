@@ -125,8 +125,9 @@ struct QueryResult::SearchPlan {
     // index (made on first use: reading every unread position that reads
     // without a fault; the others are always taken). False when the index
     // can't serve (memory ran out, or a candidate's logical row is not its
-    // stored row): then the rows must be screened.
-    bool nearRows(std::vector<int32_t>& rows) const;
+    // stored row) or a screen stopping after maxRows found rows is likely
+    // cheaper: then the rows must be screened.
+    bool nearRows(int maxRows, std::vector<int32_t>& rows) const;
 
 private:
     // The declination band and right ascension window of screen, in
