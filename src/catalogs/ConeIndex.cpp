@@ -32,20 +32,21 @@ std::unique_ptr<ConeIndex> ConeIndex::build(const float* mark, int rows,
     x.zoneHeight_ = 180.0 / x.zones_;
     x.others_ = std::move(others);
     try {
+        // Each row's zone, read once (-1: no position).
+        std::vector<int32_t> zone(size_t(rows) ? size_t(rows) : 1);
         x.zoneStart_.assign(size_t(x.zones_) + 1, 0);
-        size_t indexed = 0;
         for (int s = 0; s < rows; s++) {
             const float* pair = mark + 2 * size_t(s);
-            if (!isPosition(pair)) continue;
-            x.zoneStart_[size_t(x.zoneOf(pair[0])) + 1]++;
-            indexed++;
+            zone[size_t(s)] = isPosition(pair) ? x.zoneOf(pair[0]) : -1;
+            if (zone[size_t(s)] >= 0) x.zoneStart_[size_t(zone[size_t(s)]) + 1]++;
         }
         for (int z = 0; z < x.zones_; z++) x.zoneStart_[size_t(z) + 1] += x.zoneStart_[size_t(z)];
-        x.entries_.resize(indexed);
+        x.entries_.resize(x.zoneStart_.back());
         std::vector<uint32_t> next(x.zoneStart_.begin(), x.zoneStart_.end() - 1);
         for (int s = 0; s < rows; s++) {
+            const int z = zone[size_t(s)];
             const float* pair = mark + 2 * size_t(s);
-            if (isPosition(pair)) x.entries_[next[size_t(x.zoneOf(pair[0]))]++] = {pair[1], pair[0], s};
+            if (z >= 0) x.entries_[next[size_t(z)]++] = {pair[1], pair[0], s};
         }
     } catch (const std::bad_alloc&) {
         return nullptr;

@@ -385,8 +385,11 @@ std::vector<int32_t> QueryResult::SearchPlan::readAllPositions() const {
         if (m[0] != m[0]) continue;  // no valid position
         if (m[0] != std::numeric_limits<float>::infinity() && at[0] == at[0]) continue;  // read
         char* const* row = cells + size_t(s) * size_t(numCols);
-        double raHours, decDeg;
-        if (reading.read(row[col1], row[col2], 1, raHours, decDeg) != WorldCoords::Reader::NONE) {
+        double raHours, decDeg = at[1];
+        const bool decRead = split && m[0] != std::numeric_limits<float>::infinity();
+        if (decRead ? WorldCoords::Reader::readRa(row[col1], 1, raHours) != 0
+                    : reading.read(row[col1], row[col2], 1, raHours, decDeg) !=
+                          WorldCoords::Reader::NONE) {
             refused.push_back(s);
             continue;
         }

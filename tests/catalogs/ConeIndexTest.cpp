@@ -73,6 +73,16 @@ TEST(ConeIndex, RandomConesMatchTheFullScan) {
     QueryResult kept(text.c_str());
     TabTable plain(text.c_str());
     ASSERT_EQ(kept.status(), 0);
+    {
+        // First a search that can't use the index (a magnitude range
+        // too): most rows are left with only their declination read when
+        // the index is made.
+        AstroQuery q;
+        q.pos(WorldOrImageCoords(WorldCoords(40.0, 10.0)));
+        q.radius(600);
+        q.mag(0, 100);
+        expectSame(q, kept, plain, "stopping early");
+    }
     struct Centre {
         double ra, dec;
     };
