@@ -9,32 +9,26 @@
 ColumnCache::ColumnCache(char* const* cells, int numCols, int rows)
     : cells_(cells), numCols_(numCols), rows_(rows) {}
 
-const double* ColumnCache::numbers(int col) {
+template <class T, class Read>
+const T* ColumnCache::values(std::map<int, std::unique_ptr<T[]>>& kept, int col, Read read) {
     if (col < 0 || col >= numCols_ || !cells_) return nullptr;
-    std::unique_ptr<double[]>& kept = numbers_[col];
-    if (kept) return kept.get();
-    kept.reset(new (std::nothrow) double[size_t(rows_) ? size_t(rows_) : 1]);
-    if (!kept) return nullptr;
-    const double none = std::numeric_limits<double>::quiet_NaN();
-    for (int s = 0; s < rows_; s++) {
-        double value;
-        kept[size_t(s)] = readCellNumber(cells_[size_t(s) * size_t(numCols_) + size_t(col)], value)
-                              ? value
-                              : none;
-    }
-    return kept.get();
+    std::unique_ptr<T[]>& column = kept[col];
+    if (column) return column.get();
+    column.reset(new (std::nothrow) T[size_t(rows_) ? size_t(rows_) : 1]);
+    if (!column) return nullptr;
+    for (int s = 0; s < rows_; s++)
+        column[size_t(s)] = read(cells_[size_t(s) * size_t(numCols_) + size_t(col)]);
+    return column.get();
 }
 
-const uint64_t* ColumnCache::textKeys(int col) {
-    if (col < 0 || col >= numCols_ || !cells_) return nullptr;
-    std::unique_ptr<uint64_t[]>& kept = keys_[col];
-    if (kept) return kept.get();
-    kept.reset(new (std::nothrow) uint64_t[size_t(rows_) ? size_t(rows_) : 1]);
-    if (!kept) return nullptr;
-    for (int s = 0; s < rows_; s++)
-        kept[size_t(s)] = textKey(cells_[size_t(s) * size_t(numCols_) + size_t(col)]);
-    return kept.get();
+const double* ColumnCache::numbers(int col) {
+    return values(numbers_, col, [](const char* cell) {
+        double value;
+        return readCellNumber(cell, value) ? value : std::numeric_limits<double>::quiet_NaN();
+    });
 }
+
+const uint64_t* ColumnCache::textKeys(int col) { return values(keys_, col, textKey); }
 
 uint64_t ColumnCache::textKey(const char* text) {
     uint64_t key = 0;

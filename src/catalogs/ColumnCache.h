@@ -27,6 +27,10 @@ public:
     static uint64_t textKey(const char* text);
 
 private:
+    // The values read from the cells of column col, kept in kept.
+    template <class T, class Read>
+    const T* values(std::map<int, std::unique_ptr<T[]>>& kept, int col, Read read);
+
     char* const* cells_;
     int numCols_, rows_;
     std::map<int, std::unique_ptr<double[]>> numbers_;
