@@ -7,10 +7,11 @@
 // BM_TabNewlinePass reads the file into a buffer and counts its tabs and
 // newlines; BM_TabNewlineScan only counts them in a file already in memory;
 // BM_LocalCatalogOpen opens the catalog as "open" does (read and parse).
-// --open-once opens it once and prints its columns, for a peak memory measure
-// of the opening alone (/usr/bin/time -v).
+// --open-once opens it once and prints by how many bytes the opening raised
+// the peak resident size of the process (getrusage).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -112,14 +113,23 @@ BENCHMARK(BM_TabNewlinePass)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_TabNewlineScan)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LocalCatalogOpen)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
-// Opens path once; prints the rows and returns 0, or 1 after printing why.
+// The peak resident size of this process so far, in bytes.
+long peakResidentBytes() {
+    struct rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss * 1024L;
+}
+
+// Opens path once; prints how much the peak resident size grew and returns
+// 0, or 1 after printing why it failed.
 int openOnce(const char* path) {
+    long before = peakResidentBytes();
     LocalCatalog cat(localEntry(path));
     if (cat.status() != 0) {
         fprintf(stderr, "%s\n", last_error());
         return 1;
     }
-    printf("%d columns\n", cat.numCols());
+    printf("%ld\n", peakResidentBytes() - before);
     return 0;
 }
 

@@ -14,8 +14,8 @@
 #
 # Figures: C++ from bench_local_speed (open, the tab-and-newline pass) and
 # bench_query (the loaded table), numpy from bench/query_compare.py; the
-# processes are timed from here; the peak memory of open is the largest
-# resident size of a process that only opens the catalog (/usr/bin/time -v).
+# processes are timed from here; the peak memory of open is how much opening
+# the catalog raises the peak resident size of a process (getrusage).
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -70,9 +70,7 @@ for rows in "${sizes[@]}"; do
     nice -n 10 env -u OPENBLAS_CORETYPE -u OPENBLAS_L2_SIZE \
         "$python" "$here/query_compare.py" "$catalog" --no-astropy --json "$out/numpy.json"
     echo "== $rows rows: whole processes, the fastest of $repeats =="
-    /usr/bin/time -v "$build/bench/bench_local_speed" --open-once "$catalog" \
-        2> "$out/time.txt" > /dev/null
-    peak=$(awk -F: '/Maximum resident set size/ {print $2 * 1024}' "$out/time.txt")
+    peak=$("$build/bench/bench_local_speed" --open-once "$catalog")
     tcl=$(fastest nice -n 10 env TCLLIBPATH="$build" tclsh8.6 "$here/local_speed.tcl" \
         "$catalog" "$out/bench.cfg")
     pandas=$(fastest nice -n 10 env -u OPENBLAS_CORETYPE -u OPENBLAS_L2_SIZE \
