@@ -87,7 +87,7 @@ public:
     // Appends the cells tab-separated and a newline, as printRow writes
     // them, without a stream. When memory runs out the text is lost
     // (release gives null).
-    void appendRow(const char* const* cells, int numCols) {
+    void appendRow(const RowCells& cells, int numCols) {
         if (numCols == 0) appendBytes("\n", 1);
         for (int col = 0; col < numCols; col++) {
             appendBytes(cells[col], strlen(cells[col]));

@@ -49,7 +49,7 @@ struct QueryResult::SearchPlan {
     // uses its own row access (QueryResult::usesOwnRowAccess) and both
     // position columns exist.
     bool direct = false;
-    char* const* cells = nullptr;
+    const CellIndex* cells = nullptr;
     const int* index = nullptr;
     int numCols = 0;
     int numRows = 0;
