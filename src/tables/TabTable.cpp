@@ -6,9 +6,10 @@
 #include <cstring>
 #include <fstream>
 #include <istream>
+#include <memory>
+#include <new>
 #include <ostream>
 #include <string>
-#include <vector>
 
 #include "platform/ErrorRecord.h"
 #include "platform/InputFile.h"
@@ -168,14 +169,14 @@ int TabTable::fillTable(char* text) {
     size_t textBytes = static_cast<size_t>(text - buf_) + strlen(text);
     bool cells = cells_.allocate(static_cast<size_t>(numRows_), numCols_, buf_, textBytes);
     index_ = static_cast<int*>(allocateLargeBlock(static_cast<size_t>(numRows_) * sizeof(int)));
-    if (!cells || !index_) {
+    std::unique_ptr<char*[]> row(new (std::nothrow) char*[static_cast<size_t>(numCols_)]);
+    if (!cells || !index_ || !row) {
         cells_.clear();
         free(index_);
         index_ = nullptr;
         numRows_ = 0;
         return error(noMemory);
     }
-    std::vector<char*> row(static_cast<size_t>(numCols_));
     char* line = text;
     for (int i = 0; i < numRows_; i++) {
         index_[i] = i;
@@ -185,7 +186,7 @@ int TabTable::fillTable(char* text) {
             fmt_error("expected %d rows, but found %d", numRows_, i);
         } else {
             *newline = '\0';
-            failed = splitList(line, row.data());
+            failed = splitList(line, row.get());
             for (int col = 0; col < numCols_ && !failed; col++)
                 cells_.set(static_cast<size_t>(i), col, row[col] == emptyCell ? newline : row[col]);
         }
