@@ -6,7 +6,7 @@
 
 #include "tables/CellNumber.h"
 
-ColumnCache::ColumnCache(char* const* cells, int numCols, int rows)
+ColumnCache::ColumnCache(const CellIndex& cells, int numCols, int rows)
     : cells_(cells), numCols_(numCols), rows_(rows) {}
 
 template <class T, class Read>
@@ -17,7 +17,7 @@ const T* ColumnCache::values(std::map<int, std::unique_ptr<T[]>>& kept, int col,
     column.reset(new (std::nothrow) T[size_t(rows_) ? size_t(rows_) : 1]);
     if (!column) return nullptr;
     for (int s = 0; s < rows_; s++)
-        column[size_t(s)] = read(cells_[size_t(s) * size_t(numCols_) + size_t(col)]);
+        column[size_t(s)] = read(cells_.cell(size_t(s), col));
     return column.get();
 }
 

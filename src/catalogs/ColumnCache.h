@@ -7,11 +7,13 @@
 #include <map>
 #include <memory>
 
+#include "tables/CellIndex.h"
+
 class ColumnCache {
 public:
-    // The cells of the table: rows stored rows of numCols cells each, row
-    // by row. The cache holds no cell; it must be dropped with the cells.
-    ColumnCache(char* const* cells, int numCols, int rows);
+    // The cells of the table: rows stored rows of numCols cells each. The
+    // cache holds no cell; it must be dropped with the cells.
+    ColumnCache(const CellIndex& cells, int numCols, int rows);
 
     // Per stored row, the number readCellNumber reads from the cell of
     // column col, NaN where it reads none (or reads NaN): read on first use.
@@ -31,7 +33,7 @@ private:
     template <class T, class Read>
     const T* values(std::map<int, std::unique_ptr<T[]>>& kept, int col, Read read);
 
-    char* const* cells_;
+    const CellIndex& cells_;
     int numCols_, rows_;
     std::map<int, std::unique_ptr<double[]>> numbers_;
     std::map<int, std::unique_ptr<uint64_t[]>> keys_;

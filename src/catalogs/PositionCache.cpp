@@ -15,10 +15,10 @@ void QueryResult::dropPositions() {
 }
 
 ColumnCache* QueryResult::columnCache() const {
-    if (!columns_ && numRows_ > 0 && index_ && table_) {
+    if (!columns_ && numRows_ > 0 && index_ && cells_) {
         int rows = 0;
         for (int i = 0; i < numRows_; i++) rows = std::max(rows, index_[i] + 1);
-        columns_.reset(new (std::nothrow) ColumnCache(table_, numCols_, rows));
+        columns_.reset(new (std::nothrow) ColumnCache(cells_, numCols_, rows));
     }
     return columns_.get();
 }

@@ -104,6 +104,10 @@ public:
     // its keyword lines above the dashes line are applied to e itself, in the
     // header-update mode of CatalogInfo::updateConfigEntry.
     virtual void entry(CatalogInfoEntry* e, const char* text = nullptr);
+    // The end of text's header that entry reads: just behind the first line
+    // that begins with '-' (a line short enough for the configuration reader
+    // to see it), else the end of the text.
+    static const char* headerEnd(const char* text);
 
     // The bound entry's values, unchanged.
     virtual const char* symbol() const;

@@ -58,8 +58,8 @@ void QueryResult::prepare(SearchPlan& p, const TabTable& table, const AstroQuery
         p.index = p.source->index_;
         p.numRows = p.source->numRows_;
         p.numCols = p.source->numCols_;
-        p.cells = p.source->table_;
-        p.ownCells = p.source->usesOwnRowAccess() && p.cells && p.index;
+        p.cells = &p.source->cells_;
+        p.ownCells = p.source->usesOwnRowAccess() && *p.cells && p.index;
     }
     ColumnCache* columns = p.ownCells ? p.source->columnCache() : nullptr;
     p.magValues = columns && p.magTest ? columns->numbers(magCol) : nullptr;
@@ -168,7 +168,7 @@ inline int readWorldRow(const Plan& p, const TabTable& table, int row, double& r
     char* ra;
     char* dec;
     if (p.direct && row >= 0 && row < p.numRows) {
-        char* const* cells = p.cells + size_t(p.index[row]) * size_t(p.numCols);
+        RowCells cells = p.cells->row(size_t(p.index[row]));
         ra = cells[p.col1];
         dec = cells[p.col2];
     } else if (table.get(row, p.col1, ra) || table.get(row, p.col2, dec)) {
@@ -223,12 +223,12 @@ inline int QueryResult::radiusFails(const SearchPlan& p, const TabTable& table, 
     }
 
     double raHours, decDeg;
-    char* const* cells = nullptr;
+    RowCells cells;
     if (mark && *mark != UNREAD) {
         raHours = p.pos[2 * size_t(stored)];
         decDeg = p.pos[2 * size_t(stored) + 1];
     } else if (mark && p.split) {
-        cells = p.cells + size_t(stored) * size_t(p.numCols);
+        cells = p.cells->row(size_t(stored));
         raHours = std::numeric_limits<double>::quiet_NaN();
         if (WorldCoords::Reader::readDec(cells[p.col2], decDeg)) {
             if (readWorldRow(p, table, row, raHours, decDeg)) {  // reports why
@@ -255,7 +255,7 @@ inline int QueryResult::radiusFails(const SearchPlan& p, const TabTable& table, 
     // The distance is at least the difference in declination.
     if (!p.exactOnly && std::fabs(decDeg - p.centreDec) > p.decBand) return 1;
     if (raHours != raHours) {  // read declination first: the right ascension now
-        if (!cells) cells = p.cells + size_t(stored) * size_t(p.numCols);
+        if (!cells) cells = p.cells->row(size_t(stored));
         if (WorldCoords::Reader::readRa(cells[p.col1], 1, raHours) &&
             readWorldRow(p, table, row, raHours, decDeg)) {  // reports why
             *mark = std::numeric_limits<float>::quiet_NaN();
@@ -384,7 +384,7 @@ std::vector<int32_t> QueryResult::SearchPlan::readAllPositions() const {
         double* at = pos + 2 * size_t(s);
         if (m[0] != m[0]) continue;  // no valid position
         if (m[0] != std::numeric_limits<float>::infinity() && at[0] == at[0]) continue;  // read
-        char* const* row = cells + size_t(s) * size_t(numCols);
+        RowCells row = cells->row(size_t(s));
         double raHours, decDeg = at[1];
         const bool decRead = split && m[0] != std::numeric_limits<float>::infinity();
         if (decRead ? WorldCoords::Reader::readRa(row[col1], 1, raHours) != 0

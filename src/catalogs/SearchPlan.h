@@ -54,7 +54,7 @@ struct QueryResult::SearchPlan {
     bool direct = false;
     // The source uses its own row access and has cell arrays.
     bool ownCells = false;
-    char* const* cells = nullptr;
+    const CellIndex* cells = nullptr;
     const int* index = nullptr;
     int numCols = 0;
     int numRows = 0;
