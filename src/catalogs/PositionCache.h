@@ -20,9 +20,10 @@
 // ascension of NaN is not read yet (J2000 rows are read declination first:
 // a row outside the declination band of a search needs nothing more).
 // vecSlot[s] - 1 is the place in vecs of its unit vector, made when a
-// search first needs it (0: none yet). cone, made by the first world
-// radius search that may use it (SearchPlan::nearRows), indexes the rows by
-// these positions.
+// search first needs it (0: none yet). cone indexes the rows by these
+// positions: made by the second world radius search that may use it
+// (SearchPlan::nearRows), so that a table searched once pays nothing for
+// it; screened tells that the first has been.
 struct QueryResult::PositionCache {
     // Releases the blocks below (from allocateLargeBlock or calloc).
     struct Free {
@@ -38,4 +39,5 @@ struct QueryResult::PositionCache {
     std::unique_ptr<int32_t, Free> vecSlot;
     std::vector<double> vecs;
     std::unique_ptr<ConeIndex> cone;
+    bool screened = false;
 };

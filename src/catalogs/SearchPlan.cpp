@@ -402,6 +402,10 @@ std::vector<int32_t> QueryResult::SearchPlan::readAllPositions() const {
 }
 
 bool QueryResult::SearchPlan::nearRows(int maxRows, std::vector<int32_t>& rows) const {
+    if (!cache->cone && !cache->screened) {
+        cache->screened = true;
+        return false;
+    }
     if (!cache->cone) cache->cone = ConeIndex::build(mark, cache->rows, readAllPositions());
     if (!cache->cone) return false;
     // k candidates cost about INDEX_COST screened rows each; a screen finds

@@ -122,8 +122,9 @@ struct QueryResult::SearchPlan {
     // When blocks can be screened (screensBlocks) and the source's rows are
     // in stored order where it matters: true with rows set to the ascending
     // logical rows that screen would take from all rows, from the cone
-    // index (made on first use: reading every unread position that reads
-    // without a fault; the others are always taken). False when the index
+    // index (made on the second call: reading every unread position that
+    // reads without a fault; the others are always taken). False on the
+    // first call, and when the index
     // can't serve (memory ran out, or a candidate's logical row is not its
     // stored row) or a screen stopping after maxRows found rows is likely
     // cheaper: then the rows must be screened.

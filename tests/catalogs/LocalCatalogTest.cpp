@@ -221,7 +221,7 @@ TEST_F(LocalCatalogFile, ChangedRowsReachEverySearch) {
     char* magCol[] = {const_cast<char*>("mag")};
     sortedMags.sort(1, magCol);
     condition.condition(1, nameCol, lo, hi);
-    for (int pass = 0; pass < 2; pass++) {  // positions parsed, then kept
+    for (int pass = 0; pass < 3; pass++) {  // values read, kept, indexed
         EXPECT_EQ(names(cone), "alpha beta gamma ");
         EXPECT_EQ(names(mags), "alpha gamma delta ");
         EXPECT_EQ(names(sortedMags), "delta gamma alpha ");
@@ -236,10 +236,12 @@ TEST_F(LocalCatalogFile, ChangedRowsReachEverySearch) {
     change("10.1\t20.1\t13.5\tbeta", "30.1\t-5.1\t10.5\tbxta");
     change("30.0\t-5.0\t9.0\tdelta", "10.0\t20.1\t9.9\taelta");
     replaceFile(path_, moved);
-    EXPECT_EQ(names(cone), "alpha gamma aelta ");
-    EXPECT_EQ(names(mags), "alpha bxta gamma aelta ");
-    EXPECT_EQ(names(sortedMags), "aelta bxta gamma alpha ");
-    EXPECT_EQ(names(condition), "alpha bxta aelta ");
+    for (int pass = 0; pass < 3; pass++) {  // read anew, kept, indexed
+        EXPECT_EQ(names(cone), "alpha gamma aelta ");
+        EXPECT_EQ(names(mags), "alpha bxta gamma aelta ");
+        EXPECT_EQ(names(sortedMags), "aelta bxta gamma alpha ");
+        EXPECT_EQ(names(condition), "alpha bxta aelta ");
+    }
 }
 
 TEST_F(LocalCatalogFile, MissingFileFailsUntilItIsBack) {
