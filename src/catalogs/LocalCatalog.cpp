@@ -67,21 +67,20 @@ int LocalCatalog::statFile(FileStamp& stamp) const {
 
 /*
  * LocalCatalog::loadFile --
- *   Reads the whole file into a buffer that the column information takes
- *   over and parses; then applies the header lines, read from the file's
- *   text as it was before the parse, to the entry. Returns 0, or 1 after
- *   reporting (also for a null byte in the file, which would drop rows).
+ *   Reads the whole file into one buffer that the column information takes
+ *   over and parses where it lies; then applies the header lines, kept from
+ *   the file's text as it was before the parse, to the entry. Returns 0, or
+ *   1 after reporting (also for a null byte in the file, which would drop
+ *   rows).
  */
 int LocalCatalog::loadFile() {
     Mem mem(filename_, 0);
     if (mem.status() != 0 || checkNoNullBytes(mem.ptr(), mem.size(), filename_) != 0) return 1;
-    size_t size = mem.size() + 1;
-    char* buffer = static_cast<char*>(malloc(size));
-    if (!buffer) return fmt_error("can't allocate %zu bytes for %s", size, filename_);
-    std::memcpy(buffer, mem.ptr(), size);
-    if (info_.init(buffer, 0, 1) != 0) return 1;
+    const char* text = mem.ptr();
+    std::string header(text, QueryResult::headerEnd(text));
+    if (info_.init(mem.release(), 0, 1) != 0) return 1;
     if (requireColumns(info_, filename_) != 0) return 1;
-    info_.entry(entry_, mem.ptr());
+    info_.entry(entry_, header.c_str());
     return 0;
 }
 

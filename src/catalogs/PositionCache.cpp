@@ -5,10 +5,23 @@
 #include <limits>
 #include <new>
 
+#include "catalogs/ColumnCache.h"
 #include "config/CatalogInfoEntry.h"
 #include "platform/LargeBlock.h"
 
-void QueryResult::dropPositions() { positions_.reset(); }
+void QueryResult::dropPositions() {
+    positions_.reset();
+    columns_.reset();
+}
+
+ColumnCache* QueryResult::columnCache() const {
+    if (!columns_ && numRows_ > 0 && index_ && cells_) {
+        int rows = 0;
+        for (int i = 0; i < numRows_; i++) rows = std::max(rows, index_[i] + 1);
+        columns_.reset(new (std::nothrow) ColumnCache(cells_, numCols_, rows));
+    }
+    return columns_.get();
+}
 
 void QueryResult::keepPositions(const PositionCache& from, const std::vector<int>& foundStored) {
     // Row i of this table is the text of stored row foundStored[i] of the

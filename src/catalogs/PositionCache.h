@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "catalogs/ConeIndex.h"
 #include "catalogs/QueryResult.h"
 
 // Positions of the stored rows of a table, read one way. For each stored
@@ -19,7 +20,10 @@
 // ascension of NaN is not read yet (J2000 rows are read declination first:
 // a row outside the declination band of a search needs nothing more).
 // vecSlot[s] - 1 is the place in vecs of its unit vector, made when a
-// search first needs it (0: none yet).
+// search first needs it (0: none yet). cone indexes the rows by these
+// positions: made by the second world radius search that may use it
+// (SearchPlan::nearRows), so that a table searched once pays nothing for
+// it; screened tells that the first has been.
 struct QueryResult::PositionCache {
     // Releases the blocks below (from allocateLargeBlock or calloc).
     struct Free {
@@ -34,4 +38,6 @@ struct QueryResult::PositionCache {
     std::unique_ptr<double, Free> pos;
     std::unique_ptr<int32_t, Free> vecSlot;
     std::vector<double> vecs;
+    std::unique_ptr<ConeIndex> cone;
+    bool screened = false;
 };

@@ -10,6 +10,7 @@
 #include <streambuf>
 #include <vector>
 
+#include "catalogs/ColumnCache.h"
 #include "catalogs/PositionCache.h"
 #include "catalogs/SearchPlan.h"
 #include "config/CatalogInfo.h"
@@ -83,8 +84,26 @@ protected:
         return count;
     }
 
+public:
+    // Appends the cells tab-separated and a newline, as printRow writes
+    // them, without a stream. When memory runs out the text is lost
+    // (release gives null).
+    void appendRow(const RowCells& cells, int numCols) {
+        if (numCols == 0) appendBytes("\n", 1);
+        for (int col = 0; col < numCols; col++) {
+            appendBytes(cells[col], strlen(cells[col]));
+            appendBytes(col + 1 < numCols ? "\t" : "\n", 1);
+        }
+    }
+
 private:
     size_t used() const { return static_cast<size_t>(pptr() - pbase()); }
+
+    void appendBytes(const char* s, size_t n) {
+        if (static_cast<size_t>(epptr() - pptr()) < n && !reserve(used() + n)) return;
+        memcpy(pptr(), s, n);
+        advance(n);
+    }
 
     void advance(size_t n) {
         while (n > 0) {
@@ -124,10 +143,9 @@ public:
     }
 };
 
-// The end of a table text's header: just behind the first line that begins
-// with '-' (a line short enough for the configuration reader to see it),
-// else the end of the text.
-const char* headerEnd(const char* text) {
+}  // namespace
+
+const char* QueryResult::headerEnd(const char* text) {
     for (const char* line = text;;) {
         const char* newline = strchr(line, '\n');
         if (*line == '-') {
@@ -138,8 +156,6 @@ const char* headerEnd(const char* text) {
         line = newline + 1;
     }
 }
-
-}  // namespace
 
 int QueryResult::readWorldCells(const char* ra, const char* dec, double equinox,
                                 double& raHours, double& decDeg) {
@@ -350,15 +366,33 @@ int QueryResult::circularSearch(const TabTable& table, const AstroQuery& q, int 
             from = plan.cache;
             foundStored.reserve(size_t(std::min(rows, maxRows)));
         }
+        // Rows of a table that prints them plainly are copied without the
+        // stream.
+        const bool plainRows = typeid(table) == typeid(TabTable) ||
+                               typeid(table) == typeid(QueryResult);
+        const int cols = table.numCols();
         // Tests logical row j of table and takes it when it passes.
         auto test = [&](int j) {
             if (circularCompareRow(table, j, q, magCol, searchColIndexes) == 0) {
-                table.printRow(out, j);
+                if (plainRows)
+                    buf.appendRow(table.rowCells(j), cols);
+                else
+                    table.printRow(out, j);
                 if (from) foundStored.push_back(plan.index[j]);
                 found++;
             }
         };
-        if (usesOwnRowAccess() && plan.screensBlocks(rows)) {
+        std::vector<int32_t> near;
+        if (usesOwnRowAccess() && plan.screensBlocks(rows) && plan.nearRows(maxRows, near)) {
+            for (size_t k = 0; k < near.size() && found < maxRows; k++) test(near[k]);
+        } else if (usesOwnRowAccess() && plan.screensValues(rows)) {
+            int candidates[SearchPlan::BLOCK];
+            for (int start = 0; start < rows && found < maxRows; start += SearchPlan::BLOCK) {
+                int n = plan.screenValues(start, std::min(rows, start + SearchPlan::BLOCK),
+                                          candidates);
+                for (int k = 0; k < n && found < maxRows; k++) test(candidates[k]);
+            }
+        } else if (usesOwnRowAccess() && plan.screensBlocks(rows)) {
             int candidates[SearchPlan::BLOCK];
             for (int start = 0; start < rows && found < maxRows; start += SearchPlan::BLOCK) {
                 int n = plan.screen(start, std::min(rows, start + SearchPlan::BLOCK), candidates);

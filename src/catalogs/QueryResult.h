@@ -24,6 +24,12 @@
 // to keep positions: its cells are parsed anew on every search (still
 // without allocating).
 //
+// Likewise the searches keep, per column they read, the numbers of its
+// cells (magnitude, numeric conditions) and short keys of its texts (text
+// conditions), and an index of the kept positions for radius searches;
+// all are dropped with the positions. The results are those of reading
+// the cells: rows the kept values cannot decide are read as before.
+//
 // Radius results are exactly those of WorldCoords::dist (arcminutes) or
 // ImageCoords::dist (pixels) from the query's centre, bounds inclusive: a
 // cheap test on cached unit vectors decides only the rows that lie clearly
@@ -42,6 +48,7 @@
 #include "tables/TabTable.h"
 
 class CatalogInfoEntry;
+class ColumnCache;
 
 class QueryResult : public TabTable {
 public:
@@ -97,6 +104,10 @@ public:
     // its keyword lines above the dashes line are applied to e itself, in the
     // header-update mode of CatalogInfo::updateConfigEntry.
     virtual void entry(CatalogInfoEntry* e, const char* text = nullptr);
+    // The end of text's header that entry reads: just behind the first line
+    // that begins with '-' (a line short enough for the configuration reader
+    // to see it), else the end of the text.
+    static const char* headerEnd(const char* text);
 
     // The bound entry's values, unchanged.
     virtual const char* symbol() const;
@@ -153,8 +164,11 @@ private:
     // skip circularCompareRow for rows that the kept positions rule out.
     bool usesOwnRowAccess() const { return typeid(*this) == typeid(QueryResult); }
 
-    // Drops the cached positions of this table's rows.
+    // Drops the cached positions and column values of this table's rows.
     void dropPositions();
+    // The kept column values of this table's rows, made (empty) on first
+    // use; null when memory ran out or the table has no rows.
+    ColumnCache* columnCache() const;
     // After a search has refilled this table: keeps, for its rows, the
     // positions that from (the searched table's) holds of the stored rows
     // foundStored (row i of this table was found at foundStored[i]).
@@ -183,6 +197,8 @@ private:
 
     // Positions of this table's stored rows, filled by searches over it.
     mutable std::unique_ptr<PositionCache> positions_;
+    // Column values of this table's stored rows, read by searches over it.
+    mutable std::unique_ptr<ColumnCache> columns_;
     // The plan of the circularSearch under way (null otherwise).
     SearchPlan* plan_ = nullptr;
 };

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 
+#include "catalogs/ColumnCache.h"
 #include "catalogs/PositionCache.h"
 #include "catalogs/SinCos.h"
 #include "config/CatalogInfoEntry.h"
@@ -51,6 +52,17 @@ void QueryResult::prepare(SearchPlan& p, const TabTable& table, const AstroQuery
     // A NaN bound leaves its side open, as the comparisons always did.
     if (std::isnan(p.mag1)) p.mag1 = -HUGE_VAL;
     if (std::isnan(p.mag2)) p.mag2 = HUGE_VAL;
+
+    p.source = dynamic_cast<const QueryResult*>(&table);
+    if (p.source) {
+        p.index = p.source->index_;
+        p.numRows = p.source->numRows_;
+        p.numCols = p.source->numCols_;
+        p.cells = &p.source->cells_;
+        p.ownCells = p.source->usesOwnRowAccess() && *p.cells && p.index;
+    }
+    ColumnCache* columns = p.ownCells ? p.source->columnCache() : nullptr;
+    p.magValues = columns && p.magTest ? columns->numbers(magCol) : nullptr;
 
     // Radius: the entry's own columns and equinox, world preferred.
     p.kind = 0;
@@ -104,16 +116,11 @@ void QueryResult::prepare(SearchPlan& p, const TabTable& table, const AstroQuery
             p.centreUsable = !centre.isWcs() && !centre.ic().isNull();
             if (p.centreUsable) p.centreImage = centre.ic();
         }
-        p.source = dynamic_cast<const QueryResult*>(&table);
         if (p.source) {
             p.cache = p.source->positionsFor(p.kind, p.col1, p.col2,
                                              p.kind == 1 ? p.equinox : 0.0);
-            p.index = p.source->index_;
-            p.numRows = p.source->numRows_;
-            p.numCols = p.source->numCols_;
-            p.cells = p.source->table_;
-            p.direct = p.source->usesOwnRowAccess() && p.cells && p.index &&
-                       p.col1 >= 0 && p.col1 < p.numCols && p.col2 >= 0 && p.col2 < p.numCols;
+            p.direct = p.ownCells && p.col1 >= 0 && p.col1 < p.numCols && p.col2 >= 0 &&
+                       p.col2 < p.numCols;
         }
         if (p.cache) {
             p.mark = p.cache->mark.get();
@@ -138,6 +145,13 @@ void QueryResult::prepare(SearchPlan& p, const TabTable& table, const AstroQuery
         if (!loNumber || std::isnan(c.loValue)) c.loValue = -HUGE_VAL;
         if (!hiNumber || std::isnan(c.hiValue)) c.hiValue = HUGE_VAL;
         c.dead = false;
+        const int col = searchColIndexes ? searchColIndexes[i] : -1;
+        if (columns && c.numericBounds)
+            c.numbers = columns->numbers(col);
+        else if (columns)
+            c.keys = columns->textKeys(col);
+        c.loKey = c.lo ? ColumnCache::textKey(c.lo) : 0;
+        c.hiKey = c.hi ? ColumnCache::textKey(c.hi) : 0;
         p.conditions.push_back(c);
     }
 }
@@ -154,7 +168,7 @@ inline int readWorldRow(const Plan& p, const TabTable& table, int row, double& r
     char* ra;
     char* dec;
     if (p.direct && row >= 0 && row < p.numRows) {
-        char* const* cells = p.cells + size_t(p.index[row]) * size_t(p.numCols);
+        RowCells cells = p.cells->row(size_t(p.index[row]));
         ra = cells[p.col1];
         dec = cells[p.col2];
     } else if (table.get(row, p.col1, ra) || table.get(row, p.col2, dec)) {
@@ -209,12 +223,12 @@ inline int QueryResult::radiusFails(const SearchPlan& p, const TabTable& table, 
     }
 
     double raHours, decDeg;
-    char* const* cells = nullptr;
+    RowCells cells;
     if (mark && *mark != UNREAD) {
         raHours = p.pos[2 * size_t(stored)];
         decDeg = p.pos[2 * size_t(stored) + 1];
     } else if (mark && p.split) {
-        cells = p.cells + size_t(stored) * size_t(p.numCols);
+        cells = p.cells->row(size_t(stored));
         raHours = std::numeric_limits<double>::quiet_NaN();
         if (WorldCoords::Reader::readDec(cells[p.col2], decDeg)) {
             if (readWorldRow(p, table, row, raHours, decDeg)) {  // reports why
@@ -241,7 +255,7 @@ inline int QueryResult::radiusFails(const SearchPlan& p, const TabTable& table, 
     // The distance is at least the difference in declination.
     if (!p.exactOnly && std::fabs(decDeg - p.centreDec) > p.decBand) return 1;
     if (raHours != raHours) {  // read declination first: the right ascension now
-        if (!cells) cells = p.cells + size_t(stored) * size_t(p.numCols);
+        if (!cells) cells = p.cells->row(size_t(stored));
         if (WorldCoords::Reader::readRa(cells[p.col1], 1, raHours) &&
             readWorldRow(p, table, row, raHours, decDeg)) {  // reports why
             *mark = std::numeric_limits<float>::quiet_NaN();
@@ -279,10 +293,12 @@ inline int QueryResult::radiusFails(const SearchPlan& p, const TabTable& table, 
 
 inline int QueryResult::testRow(const SearchPlan& p, const TabTable& table, int row,
                                 const int* searchColIndexes) const {
+    // Kept values are read by stored row.
+    const int stored = p.ownCells && row >= 0 && row < p.numRows ? p.index[row] : -1;
     // 1. Magnitude.
     if (p.magTest) {
-        double mag;
-        if (table.get(row, p.magCol, mag)) return 1;
+        double mag = stored >= 0 && p.magValues ? p.magValues[stored] : NAN;
+        if (mag != mag && table.get(row, p.magCol, mag)) return 1;
         if (!(mag >= p.mag1 && mag <= p.mag2)) return 1;  // NaN is in no range
     }
     // 2. Radius.
@@ -292,6 +308,11 @@ inline int QueryResult::testRow(const SearchPlan& p, const TabTable& table, int 
     for (int i = 0; i < n; i++) {
         const SearchPlan::Condition& c = p.conditions[size_t(i)];
         if (c.dead) return 1;
+        if (stored >= 0) {
+            int kept = c.keptDecision(stored);
+            if (kept == 1) return 1;
+            if (kept == 0) continue;
+        }
         int col = searchColIndexes ? searchColIndexes[i] : -1;
         char* cell;
         if (table.get(row, col, cell)) {
@@ -325,9 +346,9 @@ int QueryResult::SearchPlan::screen(int start, int end, int* candidates) const {
     // ascension window are not.
     const int cached = cache->rows;
     const float dec0 = static_cast<float>(centreDec);
-    const float band = static_cast<float>(decBand + FLOAT_DEC_MARGIN);
+    const float band = static_cast<float>(screenBand());
     const float ra0 = static_cast<float>(centreRa);
-    const float window = static_cast<float>(std::min(raWindow + FLOAT_DEC_MARGIN, 1e6));
+    const float window = static_cast<float>(screenWindow());
     const float unread = std::numeric_limits<float>::infinity();
     int n = 0;
     for (int j = start; j < end; j++) {
@@ -346,6 +367,74 @@ int QueryResult::SearchPlan::screen(int start, int end, int* candidates) const {
         } else {
             n++;
         }
+    }
+    return n;
+}
+
+double QueryResult::SearchPlan::screenBand() const { return decBand + FLOAT_DEC_MARGIN; }
+
+double QueryResult::SearchPlan::screenWindow() const {
+    return std::min(raWindow + FLOAT_DEC_MARGIN, 1e6);
+}
+
+std::vector<int32_t> QueryResult::SearchPlan::readAllPositions() const {
+    std::vector<int32_t> refused;
+    for (int s = 0; s < cache->rows; s++) {
+        float* m = mark + 2 * size_t(s);
+        double* at = pos + 2 * size_t(s);
+        if (m[0] != m[0]) continue;  // no valid position
+        if (m[0] != std::numeric_limits<float>::infinity() && at[0] == at[0]) continue;  // read
+        RowCells row = cells->row(size_t(s));
+        double raHours, decDeg = at[1];
+        const bool decRead = split && m[0] != std::numeric_limits<float>::infinity();
+        if (decRead ? WorldCoords::Reader::readRa(row[col1], 1, raHours) != 0
+                    : reading.read(row[col1], row[col2], 1, raHours, decDeg) !=
+                          WorldCoords::Reader::NONE) {
+            refused.push_back(s);
+            continue;
+        }
+        at[0] = raHours;
+        at[1] = decDeg;
+        m[0] = static_cast<float>(decDeg);
+        m[1] = static_cast<float>(raHours * 15.0);
+    }
+    return refused;
+}
+
+bool QueryResult::SearchPlan::nearRows(int maxRows, std::vector<int32_t>& rows) const {
+    if (!cache->cone && !cache->screened) {
+        cache->screened = true;
+        return false;
+    }
+    if (!cache->cone) cache->cone = ConeIndex::build(mark, cache->rows, readAllPositions());
+    if (!cache->cone) return false;
+    // k candidates cost about INDEX_COST screened rows each; a screen finds
+    // maxRows of them after about maxRows / k of all rows.
+    constexpr double INDEX_COST = 5.0;
+    const size_t most = static_cast<size_t>(std::sqrt(double(maxRows) * numRows / INDEX_COST)) + 1;
+    if (!cache->cone->candidates(centreDec, screenBand(), centreRa, screenWindow(), most, rows))
+        return false;
+    // The rows found must be taken in logical order: only rows that sit at
+    // their own place (as in a table never sorted) can be.
+    for (int32_t s : rows)
+        if (s >= numRows || index[s] != s) return false;
+    return true;
+}
+
+int QueryResult::SearchPlan::screenValues(int start, int end, int* candidates) const {
+    int n = 0;
+    if (magTest) {
+        for (int j = start; j < end; j++) {
+            const double mag = magValues[index[j]];
+            candidates[n] = j;
+            n += (mag != mag) | ((mag >= mag1) & (mag <= mag2));  // NaN: the cell decides
+        }
+        return n;
+    }
+    const Condition& c = conditions[0];
+    for (int j = start; j < end; j++) {
+        candidates[n] = j;
+        n += c.keptDecision(index[j]) != 1;
     }
     return n;
 }

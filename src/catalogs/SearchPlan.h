@@ -20,6 +20,9 @@ struct QueryResult::SearchPlan {
 
     bool magTest = false;
     double mag1 = 0.0, mag2 = 0.0;  // an open side is an infinity
+    // Per stored row of the source, the number of its magnitude cell (NaN:
+    // read the cell), when the source keeps column values.
+    const double* magValues = nullptr;
 
     int kind = 0;  // radius test: 0 none, 1 world, 2 image
     int col1 = -1, col2 = -1;
@@ -49,7 +52,9 @@ struct QueryResult::SearchPlan {
     // uses its own row access (QueryResult::usesOwnRowAccess) and both
     // position columns exist.
     bool direct = false;
-    char* const* cells = nullptr;
+    // The source uses its own row access and has cell arrays.
+    bool ownCells = false;
+    const CellIndex* cells = nullptr;
     const int* index = nullptr;
     int numCols = 0;
     int numRows = 0;
@@ -60,6 +65,27 @@ struct QueryResult::SearchPlan {
         bool numericBounds;
         double loValue, hiValue;  // an open side is an infinity
         mutable bool dead;  // the column can't be read in any row
+        // Kept values of the column per stored row of the source (or
+        // null): its numbers for numeric bounds (NaN: read the cell), else
+        // its text keys, beside the keys of the bounds.
+        const double* numbers;
+        const uint64_t* keys;
+        uint64_t loKey, hiKey;
+
+        // What the kept values say of stored row s: 1 fails, 0 passes, -1
+        // the cell must decide (no kept value, a NaN, a text key equal to a
+        // bound's).
+        int keptDecision(int s) const {
+            if (numbers) {
+                const double v = numbers[s];
+                if (v != v) return -1;
+                return !(v >= loValue) | !(v <= hiValue);
+            }
+            if (!keys) return -1;
+            const uint64_t k = keys[s];
+            if ((lo && k < loKey) || (hi && k > hiKey)) return 1;
+            return (lo && k == loKey) || (hi && k == hiKey) ? -1 : 0;
+        }
     };
     std::vector<Condition> conditions;
 
@@ -74,6 +100,18 @@ struct QueryResult::SearchPlan {
     bool screensBlocks(int rows) const {
         return readsKeptPositions(rows) && !magTest && !exactOnly;
     }
+    // True when the rows searched are all the source's own, no radius test
+    // applies and the first test (magnitude, else the first condition) has
+    // kept values: blocks of rows can be screened by them.
+    bool screensValues(int rows) const {
+        return ownCells && kind == 0 && rows == numRows &&
+               (magTest ? magValues != nullptr
+                        : !conditions.empty() && (conditions[0].numbers || conditions[0].keys));
+    }
+    // Writes into candidates the logical rows of [start, end) (at most
+    // BLOCK) that may pass that first test; returns their number. The
+    // others fail it without reading a cell or reporting.
+    int screenValues(int start, int end, int* candidates) const;
     // Writes into candidates the logical rows of [start, end) (at most BLOCK
     // of them) that may pass the radius test; returns their number. The
     // others fail circularCompareRow at its radius test, without reading
@@ -81,4 +119,24 @@ struct QueryResult::SearchPlan {
     // declination band or the right ascension window of the outer radius,
     // or they have none.
     int screen(int start, int end, int* candidates) const;
+    // When blocks can be screened (screensBlocks) and the source's rows are
+    // in stored order where it matters: true with rows set to the ascending
+    // logical rows that screen would take from all rows, from the cone
+    // index (made on the second call: reading every unread position that
+    // reads without a fault; the others are always taken). False on the
+    // first call, and when the index
+    // can't serve (memory ran out, or a candidate's logical row is not its
+    // stored row) or a screen stopping after maxRows found rows is likely
+    // cheaper: then the rows must be screened.
+    bool nearRows(int maxRows, std::vector<int32_t>& rows) const;
+
+private:
+    // The declination band and right ascension window of screen, in
+    // degrees, with the margin of float positions.
+    double screenBand() const;
+    double screenWindow() const;
+    // Reads the positions of every stored row not read yet; returns the
+    // rows whose cells WorldCoords would refuse (left unread, so that
+    // testing them reports why), ascending.
+    std::vector<int32_t> readAllPositions() const;
 };

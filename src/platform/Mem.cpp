@@ -5,25 +5,48 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <new>
+#include <cstdlib>
+#include <cstring>
 
 #include "platform/ErrorRecord.h"
 #include "platform/FileDescriptor.h"
 #include "platform/InputFile.h"
+#include "platform/LargeBlock.h"
 #include "platform/Limits.h"
 
 Mem::Mem(const char* filename, int /*verbose*/) : filename_(filename ? filename : "") {
     status_ = read();
 }
 
+Mem::~Mem() { free(data_); }
+
+char* Mem::release() {
+    char* data = data_;
+    data_ = nullptr;
+    size_ = capacity_ = 0;
+    return data;
+}
+
 // Drops what was read; returns status.
 int Mem::fail(int status) {
-    std::string().swap(data_);
+    free(release());
     return status;
 }
 
-// Reads the file into data_, checking the limit as it goes (the file may
-// grow while it is read). Returns the status, after reporting.
+// Grows the block (never shrinks it) to hold bytes and a NUL; the bytes
+// read so far are kept. Returns 0, or 1 after reporting.
+int Mem::reserve(size_t bytes) {
+    if (bytes <= capacity_ && data_) return 0;
+    void* block = data_ ? realloc(data_, bytes + 1) : allocateLargeBlock(bytes + 1);
+    if (!block) return allocationError(bytes + 1, filename_.c_str());
+    data_ = static_cast<char*>(block);
+    capacity_ = bytes;
+    return 0;
+}
+
+// Reads the file into data_ straight from the descriptor, checking the
+// limit as it goes (the file may grow while it is read: then the block
+// doubles, up to the limit). Returns the status, after reporting.
 int Mem::read() {
     const char* name = filename_.c_str();
     size_t limit = 0;
@@ -33,23 +56,27 @@ int Mem::read() {
     if (openForReading(name, name, fd, st) != 0) return 1;
     size_t expected = static_cast<size_t>(st.st_size);
     if (expected > limit) return fileBeyondLimit(name, limit);
-    try {
-        data_.reserve(expected);
-    } catch (const std::bad_alloc&) {
-        return fail(allocationError(expected + 1, name));
-    }
-    char buf[65536];
+    if (reserve(expected) != 0) return fail(1);
     for (;;) {
-        ssize_t n = ::read(fd.get(), buf, sizeof buf);
+        if (size_ == capacity_) {
+            // A full block: one byte more read tells whether the file grew.
+            char probe;
+            ssize_t n = ::read(fd.get(), &probe, 1);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) return fail(sys_error("can't read file: ", name));
+            if (n == 0) break;
+            if (size_ + 1 > limit) return fail(fileBeyondLimit(name, limit));
+            size_t grown = capacity_ < limit / 2 ? capacity_ * 2 + 65536 : limit;
+            if (reserve(grown < limit ? grown : limit) != 0) return fail(1);
+            data_[size_++] = probe;
+            continue;
+        }
+        ssize_t n = ::read(fd.get(), data_ + size_, capacity_ - size_);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return fail(sys_error("can't read file: ", name));
-        if (n == 0) return 0;
-        if (data_.size() + static_cast<size_t>(n) > limit)
-            return fail(fileBeyondLimit(name, limit));
-        try {
-            data_.append(buf, static_cast<size_t>(n));
-        } catch (const std::bad_alloc&) {
-            return fail(allocationError(data_.size() + static_cast<size_t>(n) + 1, name));
-        }
+        if (n == 0) break;
+        size_ += static_cast<size_t>(n);
     }
+    data_[size_] = '\0';
+    return 0;
 }

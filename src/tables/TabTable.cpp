@@ -6,6 +6,8 @@
 #include <cstring>
 #include <fstream>
 #include <istream>
+#include <memory>
+#include <new>
 #include <ostream>
 #include <string>
 
@@ -51,11 +53,10 @@ TabTable::~TabTable() { clear(); }
 // Frees the four allocations and empties the table; returns 0. Keeps
 // status_ and sep_.
 int TabTable::clear() {
-    free(table_);
+    cells_.clear();
     free(index_);
     free(colNames_);
     free(buf_);
-    table_ = nullptr;
     index_ = nullptr;
     colNames_ = nullptr;
     buf_ = nullptr;
@@ -158,20 +159,20 @@ int TabTable::getNumLines(char* text, int maxRows) {
     }
 }
 
-// Builds table_ and index_ from the numRows_ lines at text. A table
-// without columns has no rows. Returns 0, or 1 after reporting; after a
+// Builds cells_ and index_ from the numRows_ lines at text (in buf_). A
+// table without columns has no rows. The fields missing from a short row
+// are the empty text at its end. Returns 0, or 1 after reporting; after a
 // failure the table holds the rows read so far.
 int TabTable::fillTable(char* text) {
     if (numCols_ == 0) numRows_ = 0;
     if (numRows_ == 0) return 0;
-    size_t cells = static_cast<size_t>(numRows_) * static_cast<size_t>(numCols_);
-    bool tooLarge = cells > SIZE_MAX / sizeof(char*);
-    table_ = tooLarge ? nullptr : static_cast<char**>(allocateLargeBlock(cells * sizeof(char*)));
+    size_t textBytes = static_cast<size_t>(text - buf_) + strlen(text);
+    bool cells = cells_.allocate(static_cast<size_t>(numRows_), numCols_, buf_, textBytes);
     index_ = static_cast<int*>(allocateLargeBlock(static_cast<size_t>(numRows_) * sizeof(int)));
-    if (!table_ || !index_) {
-        free(table_);
+    std::unique_ptr<char*[]> row(new (std::nothrow) char*[static_cast<size_t>(numCols_)]);
+    if (!cells || !index_ || !row) {
+        cells_.clear();
         free(index_);
-        table_ = nullptr;
         index_ = nullptr;
         numRows_ = 0;
         return error(noMemory);
@@ -185,7 +186,9 @@ int TabTable::fillTable(char* text) {
             fmt_error("expected %d rows, but found %d", numRows_, i);
         } else {
             *newline = '\0';
-            failed = splitList(line, table_ + static_cast<size_t>(i) * numCols_);
+            failed = splitList(line, row.get());
+            for (int col = 0; col < numCols_ && !failed; col++)
+                cells_.set(static_cast<size_t>(i), col, row[col] == emptyCell ? newline : row[col]);
         }
         if (failed) {
             numRows_ = storedRows_ = i;
@@ -243,7 +246,7 @@ int TabTable::tab_error(int row, int col, const char* expected, const char* foun
 // table). Returns 0, or 1 after reporting a bad index.
 int TabTable::get(int row, int col, char*& value) const {
     if (checkTableIndex(row, col)) return 1;
-    value = table_[static_cast<size_t>(index_[row]) * numCols_ + col];
+    value = cells_.cell(static_cast<size_t>(index_[row]), col);
     return 0;
 }
 
@@ -380,7 +383,7 @@ int TabTable::printRows(std::ostream& out) const {
 // Returns 0, or 1 after reporting a bad row.
 int TabTable::printRow(std::ostream& out, int row) const {
     if (checkRow(row)) return 1;
-    char* const* cells = table_ + static_cast<size_t>(index_[row]) * numCols_;
+    RowCells cells = cells_.row(static_cast<size_t>(index_[row]));
     for (int col = 0; col < numCols_; col++) {
         if (col) out.put('\t');
         out.write(cells[col], static_cast<std::streamsize>(strlen(cells[col])));

@@ -1,8 +1,8 @@
 // TabTable: an in-memory tab-separated table.
 //
-// The text is one owned buffer, parsed in place: column names and cells are
-// pointers into it, cell (r, c) is table_[r * numCols_ + c], and logical row i
-// is stored row index_[i]. Text format, in reading order: any preamble lines;
+// The text is one owned buffer, parsed in place: column names are pointers
+// into it, the cells of stored row r are cells_.row(r) (see CellIndex), and
+// logical row i is stored row index_[i]. Text format, in reading order: any preamble lines;
 // the heading line (column names cut at the separator); the dashes line (the
 // first line that begins with '-'); data rows up to a line that begins with
 // "[EOD]" or the end of the text. Only lines ended by a newline count. Fields
@@ -18,6 +18,7 @@
 #include <iosfwd>
 
 #include "platform/Text.h"  // trim, for the users of tables
+#include "tables/CellIndex.h"
 
 class TabTable {
 public:
@@ -36,7 +37,7 @@ protected:
     // Parsing: scanTable finds the heading and dashes line of buf_ and sets
     // dataStart to the first row; splitList cuts one line into numCols_
     // trimmed cells; tab_error reports a cell of the wrong type; getNumLines
-    // counts (and cuts) the rows of a text; fillTable builds table_ and
+    // counts (and cuts) the rows of a text; fillTable builds cells_ and
     // index_. Each returns 0, or 1 after reporting (getNumLines: the count).
     virtual int scanTable(int maxRows, char*& dataStart);
     virtual int splitList(char* line, char** cells);
@@ -133,11 +134,11 @@ public:
     virtual int printRow(std::ostream& out, int row) const;
 
     // The stored cells of logical row `row` (numCols() of them) without the
-    // virtual get, for code that reads whole rows of a plain table; null
+    // virtual get, for code that reads whole rows of a plain table; false
     // for a row out of range.
-    const char* const* rowCells(int row) const {
-        return row >= 0 && row < numRows_ ? table_ + static_cast<size_t>(index_[row]) * numCols_
-                                          : nullptr;
+    RowCells rowCells(int row) const {
+        return row >= 0 && row < numRows_ ? cells_.row(static_cast<size_t>(index_[row]))
+                                          : RowCells();
     }
 
     // numRows(n) shrinks the visible rows to n when 0 <= n < numRows().
@@ -179,7 +180,7 @@ protected:
     int numCols_ = 0;
     char** colNames_ = nullptr;
     char* buf_ = nullptr;
-    char** table_ = nullptr;
+    CellIndex cells_;
     int* index_ = nullptr;
     char sep_;
     int status_ = 0;
@@ -188,7 +189,7 @@ private:
     struct SearchPlan;
     class PlanScope;
 
-    // Number of rows held in table_ and index_ (numRows_ may be smaller).
+    // Number of rows held in cells_ and index_ (numRows_ may be smaller).
     int storedRows_ = 0;
     // The conditions of the search under way, read once (null otherwise).
     SearchPlan* plan_ = nullptr;

@@ -283,7 +283,7 @@ int TabTable::findRow(const char* line, int col) {
     if (splitList(&copy[0], cells.data())) return -1;
     const char* key = cells[col];
     auto matches = [&](int stored) {
-        return strcmp(key, table_[static_cast<size_t>(stored) * numCols_ + col]) == 0;
+        return strcmp(key, cells_.cell(static_cast<size_t>(stored), col)) == 0;
     };
     if (numRows_ == storedRows_) {
         for (int stored = 0; stored < storedRows_; stored++)

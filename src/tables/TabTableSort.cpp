@@ -50,7 +50,7 @@ int compareQsort(const void* a, const void* b) {
 // scope.
 class KeyScope {
 public:
-    KeyScope(const TabTable& table, char* const* cells, int numCols, int storedRows,
+    KeyScope(const TabTable& table, const CellIndex& cells, int numCols, int storedRows,
              int numSortCols) {
         sortKeys.table = &table;
         sortKeys.numCols = numSortCols < keyedSortCols ? numSortCols : keyedSortCols;
@@ -60,7 +60,7 @@ public:
         for (int i = 0; i < sortKeys.numCols; i++) {
             int col = columnFor(sortColumns[i], numCols);
             for (int row = 0; row < storedRows; row++)
-                *key++ = cellSortKey(cells[static_cast<size_t>(row) * numCols + col]);
+                *key++ = cellSortKey(cells.cell(static_cast<size_t>(row), col));
         }
     }
     ~KeyScope() {
@@ -127,7 +127,7 @@ int TabTable::sort(int numSortCols, const char* const* sortCols, int sortOrder) 
         // The keys give the order of the base comparison at once; the
         // virtual compareRows has the last word, so that a subclass's
         // comparison is what orders the rows.
-        KeyScope keys(*this, table_, numCols_, storedRows_, numSortCols_);
+        KeyScope keys(*this, cells_, numCols_, storedRows_, numSortCols_);
         presortByKeys(index_, n, sortOrder_, numSortCols_ > 1);
         if (!inCompareRowsOrder(index_, n))
             qsort(index_, static_cast<size_t>(n), sizeof(int), compareQsort);
@@ -150,7 +150,7 @@ int TabTable::compareRows(int row1, int row2) {
     bool keyed = sortKeys.table == this;
     for (int i = 0; i < numSortCols_; i++) {
         int col = columnFor(sortColIndexes_[i], numCols_);
-        auto cell = [&](int row) { return table_[static_cast<size_t>(row) * numCols_ + col]; };
+        auto cell = [&](int row) { return cells_.cell(static_cast<size_t>(row), col); };
         uint64_t key1, key2;
         if (keyed && i < sortKeys.numCols) {
             key1 = sortKeys.keys[i * sortKeys.stride + row1];

@@ -33,7 +33,7 @@ void addPosition(TclListBuilder& rows, const char (&text)[POS_TEXT_SIZE]) {
 int badPositionError(const QueryResult& result, int row, const char* catalog) {
     std::string reason = last_error();
     int ra = result.ra_col(), dec = result.dec_col(), id = result.id_col();
-    const char* const* cells = result.rowCells(row);
+    RowCells cells = result.rowCells(row);
     int n = result.numCols();
     if (!cells || ra < 0 || ra >= n || dec < 0 || dec >= n) return TCL_ERROR;
     std::ostringstream os;
@@ -95,7 +95,7 @@ int TclAstroCat::setRowsResult(int n) {
                                         cat_->longName() ? cat_->longName() : cat_->shortName());
             WorldCoords::printJ2000(raHours, decDeg, equinox, 1, ra, dec);
         }
-        const char* const* cells = result_->rowCells(i);
+        RowCells cells = result_->rowCells(i);
         rows.beginRow();
         for (int j = 0; j < ncols; j++) {
             if (j == raCol)

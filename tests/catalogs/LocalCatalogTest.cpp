@@ -198,6 +198,52 @@ TEST_F(LocalCatalogFile, ReadsAChangedFileAgain) {
     EXPECT_STREQ(cat.colName(0), "u");
 }
 
+// Every search over a changed file sees its new rows: the positions and
+// the cone index kept from the old rows are not used.
+TEST_F(LocalCatalogFile, ChangedRowsReachEverySearch) {
+    LocalCatalog cat(&entry_);
+    ASSERT_EQ(cat.status(), 0);
+    char* nameCol[] = {const_cast<char*>("name")};
+    char* lo[] = {const_cast<char*>("a")};
+    char* hi[] = {const_cast<char*>("c")};
+    auto names = [&](AstroQuery q) {
+        QueryResult r;
+        cat.query(q, nullptr, r);
+        std::string out;
+        for (int i = 0; i < r.numRows(); i++) out += std::string(text(r, i, 4)) + " ";
+        return out;
+    };
+    AstroQuery cone, mags, sortedMags, condition;
+    cone.pos(WorldOrImageCoords(WorldCoords(10.0, 20.0)));
+    cone.radius(20);
+    mags.mag(9, 12.6);
+    sortedMags = mags;
+    char* magCol[] = {const_cast<char*>("mag")};
+    sortedMags.sort(1, magCol);
+    condition.condition(1, nameCol, lo, hi);
+    for (int pass = 0; pass < 3; pass++) {  // values read, kept, indexed
+        EXPECT_EQ(names(cone), "alpha beta gamma ");
+        EXPECT_EQ(names(mags), "alpha gamma delta ");
+        EXPECT_EQ(names(sortedMags), "delta gamma alpha ");
+        EXPECT_EQ(names(condition), "alpha beta ");
+    }
+    // The same size, rows moved and renamed.
+    std::string moved = original_;
+    auto change = [&](const std::string& from, const std::string& to) {
+        ASSERT_EQ(from.size(), to.size());
+        moved.replace(moved.find(from), from.size(), to);
+    };
+    change("10.1\t20.1\t13.5\tbeta", "30.1\t-5.1\t10.5\tbxta");
+    change("30.0\t-5.0\t9.0\tdelta", "10.0\t20.1\t9.9\taelta");
+    replaceFile(path_, moved);
+    for (int pass = 0; pass < 3; pass++) {  // read anew, kept, indexed
+        EXPECT_EQ(names(cone), "alpha gamma aelta ");
+        EXPECT_EQ(names(mags), "alpha bxta gamma aelta ");
+        EXPECT_EQ(names(sortedMags), "aelta bxta gamma alpha ");
+        EXPECT_EQ(names(condition), "alpha bxta aelta ");
+    }
+}
+
 TEST_F(LocalCatalogFile, MissingFileFailsUntilItIsBack) {
     LocalCatalog cat(&entry_);
     ASSERT_EQ(cat.status(), 0);

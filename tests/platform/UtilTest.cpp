@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <unistd.h>
 #include <string>
 
@@ -51,6 +53,27 @@ TEST(Mem, ReadsWholeFileAndReportsMissingOne) {
     Mem missing(name);
     EXPECT_EQ(missing.status(), 1);
     EXPECT_EQ(std::string(last_error()), std::string("can't open file: ") + name + ": " + strerror(ENOENT));
+}
+
+// A file whose stated size is 0 but that has bytes (as those of /proc do)
+// is read to its end, within the file limit.
+TEST(Mem, ReadsPastTheStatedSizeWithinTheLimit) {
+    const char* name = "/proc/version";
+    std::ifstream in(name, std::ios::binary);
+    std::string expected((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(expected.size(), 5u);
+    Mem m(name);
+    EXPECT_EQ(m.status(), 0) << last_error();
+    EXPECT_EQ(std::string(m.ptr(), m.size()), expected);
+    EXPECT_EQ(m.ptr()[m.size()], '\0');
+
+    setenv("CAT_MAX_FILE_BYTES", "5", 1);
+    Mem beyond(name);
+    unsetenv("CAT_MAX_FILE_BYTES");
+    EXPECT_EQ(beyond.status(), 1);
+    EXPECT_EQ(beyond.size(), 0u);
+    EXPECT_EQ(std::string(last_error()), std::string("can't read file: ") + name +
+                                             ": larger than the limit of 5 bytes (CAT_MAX_FILE_BYTES)");
 }
 
 TEST(StringArray, CopyIsOneIndependentBlock) {

@@ -159,7 +159,7 @@ class LengthTable : public TabTable {
 public:
     using TabTable::TabTable;
     int compareRows(int row1, int row2) override {
-        size_t a = strlen(table_[row1 * numCols_]), b = strlen(table_[row2 * numCols_]);
+        size_t a = strlen(cells_.cell(row1, 0)), b = strlen(cells_.cell(row2, 0));
         return (a < b ? -1 : a > b) * sortOrder_;
     }
 };

@@ -1,0 +1,40 @@
+// ColumnCache: values read from a table's cells, kept per column by the
+// searches over the table (see QueryResult.h), so that later searches
+// compare them without reading the texts again.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+
+#include "tables/CellIndex.h"
+
+class ColumnCache {
+public:
+    // The cells of the table: rows stored rows of numCols cells each. The
+    // cache holds no cell; it must be dropped with the cells.
+    ColumnCache(const CellIndex& cells, int numCols, int rows);
+
+    // Per stored row, the number readCellNumber reads from the cell of
+    // column col, NaN where it reads none (or reads NaN): read on first use.
+    // Null when col is no column or memory ran out.
+    const double* numbers(int col);
+    // Per stored row, textKey of the cell of column col, made on first use;
+    // null when col is no column or memory ran out.
+    const uint64_t* textKeys(int col);
+
+    // The first 8 bytes of text (zeros after its end) as a big-endian
+    // number: keys that differ order their texts as strcmp does; equal keys
+    // leave it open.
+    static uint64_t textKey(const char* text);
+
+private:
+    // The values read from the cells of column col, kept in kept.
+    template <class T, class Read>
+    const T* values(std::map<int, std::unique_ptr<T[]>>& kept, int col, Read read);
+
+    const CellIndex& cells_;
+    int numCols_, rows_;
+    std::map<int, std::unique_ptr<double[]>> numbers_;
+    std::map<int, std::unique_ptr<uint64_t[]>> keys_;
+};
