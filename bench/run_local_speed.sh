@@ -94,9 +94,14 @@ def benchmarks(path):
             if b.get("run_type", "iteration") == "iteration"}
 
 
+# The benchmark clock: "real_time" (wall) or "cpu_time" (this process's own;
+# steadier on a busy machine).
+clock = "real_time"
+
+
 def ms(bench):
     unit = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[bench["time_unit"]]
-    return bench["real_time"] * unit
+    return bench[clock] * unit
 
 
 def find(benches, name):
@@ -106,53 +111,59 @@ def find(benches, name):
     return None
 
 
-figures = {}
-for rows in sizes:
-    d = os.path.join(work, rows)
-    opened = benchmarks(os.path.join(d, "open.json"))
-    query = benchmarks(os.path.join(d, "query.json"))
-    numpy = json.load(open(os.path.join(d, "numpy.json")))
-    proc = json.load(open(os.path.join(d, "process.json")))
-    np_ms = lambda key: numpy[key]["seconds"] * 1e3 if key in numpy else None
-    figures[rows] = [
-        # (work, this project, outside, what the goal compares, goal ratio)
-        ("open (read and parse), ms", find(opened, "BM_LocalCatalogOpen"),
-         find(opened, "BM_TabNewlinePass"), "tab-and-newline pass", 3.0),
-        ("open + first 10' cone, process, ms", proc["tcl_process"] * 1e3,
-         proc["pandas_process"] * 1e3, "pandas + numpy process", 1 / 20),
-        ("peak memory of open, MB", proc["open_peak_bytes"] / 1e6,
-         proc["file_bytes"] / 1e6, "file size", 1.6),
-        ("magnitude range, ms", find(query, "BM_MagRange"), np_ms("numpy_mag_range"),
-         "numpy", 1.0),
-        ("text condition, ms", find(query, "BM_TextCondition"),
-         np_ms("numpy_text_condition"), "numpy", 1.0),
-        ("magnitude range sorted, 100 rows, ms", find(query, "BM_SortLimit"),
-         np_ms("numpy_sort_limit"), "numpy", 1.0),
-        ("10' cone, loaded table, ms", find(query, "BM_ConeLater/10/0"), 0.5,
-         "0.5 ms", 1.0),
-        ("1 deg cone, loaded table, ms", find(query, "BM_ConeLater/60/0"), 5.0,
-         "5 ms", 1.0),
-        ("(numpy 10' cone, ms)", np_ms("numpy_cone_10"), None, "", None),
-        ("(tab-and-newline scan in memory, ms)", find(opened, "BM_TabNewlineScan"), None, "",
-         None),
-    ]
-
-print("%-38s" % "work" + "".join("%34s" % ("%s rows" % r) for r in sizes))
-print("%-38s" % "" + "".join("%11s %11s %11s" % ("here", "outside", "ratio/goal") for _ in sizes))
-for i, (label, _, _, what, goal) in enumerate(figures[sizes[0]]):
-    line = "%-38s" % label
+def report():
+    figures = {}
     for rows in sizes:
-        _, here, other, _, _ = figures[rows][i]
-        if here is None:
-            line += "%34s" % "(missing)"
-            continue
-        if other is None or goal is None:
-            line += "%11.2f %11s %11s" % (here, "", "")
-            continue
-        ratio = here / other
-        mark = "ok" if ratio <= goal else "MISSED"
-        line += "%11.2f %11.2f %11s" % (here, other, "%.2f/%.2g %s" % (ratio, goal, mark))
-    print(line + ("   outside: " + what if what else ""))
+        d = os.path.join(work, rows)
+        opened = benchmarks(os.path.join(d, "open.json"))
+        query = benchmarks(os.path.join(d, "query.json"))
+        numpy = json.load(open(os.path.join(d, "numpy.json")))
+        proc = json.load(open(os.path.join(d, "process.json")))
+        np_ms = lambda key: numpy[key]["seconds"] * 1e3 if key in numpy else None
+        figures[rows] = [
+            # (work, this project, outside, what the goal compares, goal ratio)
+            ("open (read and parse), ms", find(opened, "BM_LocalCatalogOpen"),
+             find(opened, "BM_TabNewlinePass"), "tab-and-newline pass", 3.0),
+            ("open + first 10' cone, process, ms", proc["tcl_process"] * 1e3,
+             proc["pandas_process"] * 1e3, "pandas + numpy process", 1 / 20),
+            ("peak memory of open, MB", proc["open_peak_bytes"] / 1e6,
+             proc["file_bytes"] / 1e6, "file size", 1.6),
+            ("magnitude range, ms", find(query, "BM_MagRange"), np_ms("numpy_mag_range"),
+             "numpy", 1.0),
+            ("text condition, ms", find(query, "BM_TextCondition"),
+             np_ms("numpy_text_condition"), "numpy", 1.0),
+            ("magnitude range sorted, 100 rows, ms", find(query, "BM_SortLimit"),
+             np_ms("numpy_sort_limit"), "numpy", 1.0),
+            ("10' cone, loaded table, ms", find(query, "BM_ConeLater/10/0"), 0.5,
+             "0.5 ms", 1.0),
+            ("1 deg cone, loaded table, ms", find(query, "BM_ConeLater/60/0"), 5.0,
+             "5 ms", 1.0),
+            ("(numpy 10' cone, ms)", np_ms("numpy_cone_10"), None, "", None),
+            ("(tab-and-newline scan in memory, ms)", find(opened, "BM_TabNewlineScan"), None, "",
+             None),
+        ]
+
+    print("%-38s" % "work" + "".join("%34s" % ("%s rows" % r) for r in sizes))
+    print("%-38s" % "" + "".join("%11s %11s %11s" % ("here", "outside", "ratio/goal") for _ in sizes))
+    for i, (label, _, _, what, goal) in enumerate(figures[sizes[0]]):
+        line = "%-38s" % label
+        for rows in sizes:
+            _, here, other, _, _ = figures[rows][i]
+            if here is None:
+                line += "%34s" % "(missing)"
+                continue
+            if other is None or goal is None:
+                line += "%11.2f %11s %11s" % (here, "", "")
+                continue
+            ratio = here / other
+            mark = "ok" if ratio <= goal else "MISSED"
+            line += "%11.2f %11.2f %11s" % (here, other, "%.2f/%.2g %s" % (ratio, goal, mark))
+        print(line + ("   outside: " + what if what else ""))
+
+
+for clock, title in (("real_time", "wall-clock times"), ("cpu_time", "benchmark CPU times")):
+    print("\n== %s (the processes and the memory: as measured) ==" % title)
+    report()
 print("\nratio: this project's figure divided by the outside one; goal: the largest"
-      " ratio allowed (ok when met).")
+      " ratio allowed (ok when met). numpy figures are wall-clock in both tables.")
 EOF2
