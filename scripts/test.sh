@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The whole test suite, on a normal build and on a build with AddressSanitizer
-# and UndefinedBehaviorSanitizer. Fails when any test fails in either build.
+# and UndefinedBehaviorSanitizer, then each fuzz target for 20 seconds. Fails
+# when any test fails in either build or a fuzz target finds a fault.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -15,3 +16,7 @@ run_suite() {
 
 run_suite "$top/build"
 run_suite "$top/build-asan" -DCAT_SANITIZE=ON -DCAT_BUILD_BENCH=OFF
+
+# Each fuzz target for a short while over its seed corpus (scripts/fuzz.sh).
+echo "=== fuzz targets"
+bash "$top/scripts/fuzz.sh" 20
