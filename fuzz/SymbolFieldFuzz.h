@@ -4,8 +4,6 @@
 // safe interpreter, as plotting does before it draws.
 #pragma once
 
-#include <tcl.h>
-
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -15,8 +13,7 @@
 #include "config/CatalogInfoEntry.h"
 #include "extension/SkySearch.h"
 #include "extension/SymbolExpressions.h"
-
-extern "C" int Cat_Init(Tcl_Interp* interp);
+#include "CatInterp.h"
 
 // The rows the fields are read for.
 inline const char* const SYMBOL_FIELD_ROWS =
@@ -26,20 +23,15 @@ inline const char* const SYMBOL_FIELD_ROWS =
     "2\t10:01:00\t-20:00:00\t-1\t{[exec ls]}\n"
     "3\t10:02:00\t+21:00:00\t\t$mag\n";
 
-// An interpreter with the Cat package loaded (which sets up the stubs the
-// library calls Tcl through) and the "astrocat" object that reads the field.
+// An interpreter with the Cat package and the "astrocat" object that reads
+// the fields.
 struct Plotting {
-    Tcl_Interp* interp = Tcl_CreateInterp();
-    SkySearch* search = nullptr;
+    Tcl_Interp* interp = newCatInterp();
+    SkySearch* search = new SkySearch(interp, "astrocat", "fuzzcat");
     CatalogInfoEntry entry;
     QueryResult result;
 
     Plotting() {
-        std::string source = __FILE__;
-        std::string library = source.substr(0, source.rfind('/')) + "/../library";
-        Tcl_SetVar(interp, "cat_library", library.c_str(), TCL_GLOBAL_ONLY);
-        if (Tcl_Init(interp) != TCL_OK || Cat_Init(interp) != TCL_OK) abort();
-        search = new SkySearch(interp, "astrocat", "fuzzcat");
         entry.servType("catalog");
         if (result.init(SYMBOL_FIELD_ROWS, 0, 0) != 0) abort();
         result.entry(&entry, nullptr);
@@ -47,10 +39,7 @@ struct Plotting {
 };
 
 inline Plotting& plotting() {
-    static Plotting* p = [] {
-        Tcl_FindExecutable(nullptr);
-        return new Plotting;
-    }();
+    static Plotting* p = new Plotting;
     return *p;
 }
 

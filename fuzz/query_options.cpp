@@ -2,8 +2,6 @@
 // first byte chooses the catalog (world or image coordinates), the rest is
 // a Tcl list of option/value words read by genAstroQuery. "-name" is read
 // as "-id": it would ask a name server over the network.
-#include <tcl.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -16,25 +14,9 @@
 #include "platform/ErrorRecord.h"
 #include "tcl/AstroQueryOptions.h"
 #include "tcl/TclList.h"
-
-extern "C" int Cat_Init(Tcl_Interp* interp);
+#include "CatInterp.h"
 
 namespace {
-
-// An interpreter with the Cat package loaded (which sets up the stubs the
-// library calls Tcl through).
-Tcl_Interp* catInterp() {
-    static Tcl_Interp* interp = [] {
-        Tcl_FindExecutable(nullptr);
-        Tcl_Interp* i = Tcl_CreateInterp();
-        std::string source = __FILE__;
-        std::string library = source.substr(0, source.rfind('/')) + "/../library";
-        Tcl_SetVar(i, "cat_library", library.c_str(), TCL_GLOBAL_ONLY);
-        if (Tcl_Init(i) != TCL_OK || Cat_Init(i) != TCL_OK) abort();
-        return i;
-    }();
-    return interp;
-}
 
 CatalogInfoEntry& catalogEntry(bool image) {
     static CatalogInfoEntry world, pixels;
@@ -55,7 +37,7 @@ CatalogInfoEntry& catalogEntry(bool image) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
-    Tcl_Interp* interp = catInterp();
+    static Tcl_Interp* interp = newCatInterp();
     std::string words(reinterpret_cast<const char*>(data) + 1, size - 1);
     if (words.find('\0') != std::string::npos) return 0;
     TclList list;
