@@ -1,6 +1,7 @@
 // DecoderRuns: the input decoded twice by a streaming decoder, whole and in
 // pieces whose sizes the input's first byte chooses; the two runs must
-// agree (the same bytes, the same verdict), or the program aborts.
+// agree (the same verdict, and the same bytes when they succeed), or the
+// program aborts.
 #pragma once
 
 #include <algorithm>
@@ -24,8 +25,10 @@ struct KeptBytes : GzipSink {
 struct DecoderRun {
     bool ok = false;
     std::string bytes, reason;
+    // The same verdict; the same bytes after success (after a failure the
+    // bytes given before it differ with the pieces, and callers drop them).
     bool operator==(const DecoderRun& o) const {
-        return ok == o.ok && bytes == o.bytes && reason == o.reason;
+        return ok == o.ok && reason == o.reason && (!ok || bytes == o.bytes);
     }
 };
 
