@@ -132,6 +132,12 @@ public:
     int x_col() const;
     int y_col() const;
     int isWcs() const;
+    // Fills result from the reply text of a server for q, as query does
+    // once the reply has come (the header lines applied to the entry, the
+    // rows sorted and cut to q's limit, saved to outFile when given).
+    // Returns the number of rows, or -1 after reporting (also for a reply
+    // that holds no table).
+    int readReply(AstroQuery& q, const char* reply, const char* outFile, QueryResult& result);
     int isPix() const;
     int is_tcs() const;
     double equinox() const;
@@ -152,8 +158,6 @@ private:
     // Fetches the reply for q from the first template that gives data;
     // null after reporting. url is the buffer the URLs are expanded into.
     const char* fetchReply(AstroQuery& q, char* url);
-    // Fills result from a server reply; the row count or -1.
-    int readReply(AstroQuery& q, const char* reply, const char* outFile, QueryResult& result);
     // Runs q with this catalog's query; 0, or 1 when it failed.
     int runSearch(AstroQuery& q, const char* outFile, int* nrows, QueryResult& result);
 };

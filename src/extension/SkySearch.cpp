@@ -103,82 +103,101 @@ int SkySearch::imgplotCmd(int argc, const char* argv[]) {
     return status == TCL_OK ? reset_result() : status;
 }
 
+std::vector<std::string> symbolFieldEntries(const std::string& field) {
+    std::vector<std::string> entries;
+    size_t start = 0;
+    for (;;) {
+        size_t colon = field.find(':', start);
+        entries.push_back(
+            field.substr(start, colon == std::string::npos ? std::string::npos : colon - start));
+        if (colon == std::string::npos) return entries;
+        start = colon + 1;
+    }
+}
+
 /*
  * plot --
- *   Plots result with each entry of its symbol field (entries separated by
- *   ':'; empty ones skipped). Returns the Tcl status.
+ *   Plots result with each entry of its symbol field (empty ones skipped),
+ *   each entry read just before it is plotted. Returns the Tcl status.
  */
 int SkySearch::plot(Nevalo* image, QueryResult& result) {
     if (!result.isWcs() && !result.isPix()) return TCL_OK;
     const char* symbol = result.symbol();
     if (!symbol || !*symbol) return TCL_OK;
     // A copy: code run by the plot may change the entry's field.
-    const std::string field(symbol);
-    size_t start = 0;
-    for (;;) {
-        size_t colon = field.find(':', start);
-        const std::string entry =
-            field.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
-        TclList parts;
-        if (parts.split(interp_, entry.c_str()) != TCL_OK) return TCL_ERROR;
-        if (parts.size() >= 3) {
-            int status = plot_objects(image, result, parts[0], parts[1], parts[2]);
-            if (status != TCL_OK) return status;
-        } else if (parts.size() > 0) {
-            return error("invalid symbol entry in config file: ", entry.c_str());
-        }
-        if (colon == std::string::npos) return TCL_OK;
-        start = colon + 1;
+    for (const std::string& text : symbolFieldEntries(symbol)) {
+        SymbolEntry entry;
+        if (read_symbol_entry(result, text, entry) != TCL_OK) return TCL_ERROR;
+        if (!entry.given) continue;
+        int status = plot_objects(image, result, entry);
+        if (status != TCL_OK) return status;
     }
+    return TCL_OK;
+}
+
+/*
+ * read_symbol_entry --
+ *   Splits text into {columns} {symbol} {size} (an entry of fewer than
+ *   three parts is refused, a blank one not given), finds the columns in
+ *   result and reads the symbol list and the size. Returns the Tcl status.
+ */
+int SkySearch::read_symbol_entry(QueryResult& result, const std::string& text,
+                                 SymbolEntry& entry) {
+    TclList parts;
+    if (parts.split(interp_, text.c_str()) != TCL_OK) return TCL_ERROR;
+    if (parts.size() == 0) return TCL_OK;
+    if (parts.size() < 3) return error("invalid symbol entry in config file: ", text.c_str());
+    entry.given = true;
+
+    if (entry.colNames.split(interp_, parts[0]) != TCL_OK) return TCL_ERROR;
+    entry.colIndexes.resize(entry.colNames.size());
+    for (int i = 0; i < entry.colNames.size(); i++) {
+        entry.colIndexes[i] = result.inputColIndex(entry.colNames[i]);
+        if (entry.colIndexes[i] < 0) return error("invalid plot column: ", entry.colNames[i]);
+    }
+
+    TclList symbolList;
+    if (symbolList.split(interp_, parts[1]) != TCL_OK) return TCL_ERROR;
+    int status = parse_symbol(result, symbolList.size(), symbolList.items(), entry.shape,
+                              entry.fg, entry.bg, entry.ratio, entry.angle, entry.label,
+                              entry.condition);
+    if (status != TCL_OK) return status;
+
+    TclList sizeList;
+    if (sizeList.split(interp_, parts[2]) != TCL_OK) return TCL_ERROR;
+    if (sizeList.size() == 0 || !*sizeList[0]) return error("invalid symbol expression: ", parts[2]);
+    entry.size = sizeList[0];
+    if (sizeList.size() > 1 && *sizeList[1]) entry.sizeUnits = sizeList[1];
+    return TCL_OK;
 }
 
 /*
  * plot_objects --
  *   Plots every row of result whose position can be read with the symbol
- *   entry {columns} {symbol} {size}. Rows are read as the catalog delivered
- *   them: the entry's columns by inputColIndex, the id and the position from
- *   the entry's columns, so that a result with a column view of its own (a
- *   TCS result) plots as the plain result of the same query. Returns the
- *   Tcl status.
+ *   entry. Rows are read as the catalog delivered them: the entry's columns
+ *   by inputColIndex, the id and the position from the entry's columns, so
+ *   that a result with a column view of its own (a TCS result) plots as the
+ *   plain result of the same query. Returns the Tcl status.
  */
-int SkySearch::plot_objects(Nevalo*& image, QueryResult& result, const char* columns,
-                            const char* symbol, const char* size) {
-    TclList colNames;
-    if (colNames.split(interp_, columns) != TCL_OK) return TCL_ERROR;
-    std::vector<int> colIndexes(colNames.size());
-    for (int i = 0; i < colNames.size(); i++) {
-        colIndexes[i] = result.inputColIndex(colNames[i]);
-        if (colIndexes[i] < 0) return error("invalid plot column: ", colNames[i]);
-    }
-
-    TclList symbolList;
-    if (symbolList.split(interp_, symbol) != TCL_OK) return TCL_ERROR;
-    std::string shape, fg = "white", bg = "black", ratio = "1", angle = "0", label,
-                       condition = "1";
-    int status = parse_symbol(result, symbolList.size(), symbolList.items(), shape, fg, bg, ratio,
-                              angle, label, condition);
-    if (status != TCL_OK) return status;
-
-    TclList sizeList;
-    if (sizeList.split(interp_, size) != TCL_OK) return TCL_ERROR;
-    if (sizeList.size() == 0 || !*sizeList[0]) return error("invalid symbol expression: ", size);
-    const char* sizeUnits = sizeList.size() > 1 && *sizeList[1] ? sizeList[1] : "image";
-
+int SkySearch::plot_objects(Nevalo*& image, QueryResult& result, const SymbolEntry& entry) {
     const int numRows = result.numRows();
     if (numRows <= 0) return TCL_OK;
     const char* xyUnits = result.isPix() ? "image" : result.isWcs() ? "deg" : nullptr;
     if (!xyUnits) return error("no wcs or image coordinates to plot");
+    const char* sizeUnits = entry.sizeUnits.c_str();
     if (checkUnits(image, xyUnits, sizeUnits) != TCL_OK) return TCL_ERROR;
 
-    SymbolExpressions expressions(interp_, condition, sizeList[0], ratio, angle, label);
+    SymbolExpressions expressions(interp_, entry.condition, entry.size, entry.ratio, entry.angle,
+                                  entry.label);
     for (int row = 0; row < numRows; row++) {
         char* id = nullptr;
         if (result.get(row, result.entry()->id_col(), id) != 0) return recordedError();
         double x, y;
         if (rowPosition(result, row, x, y) != 0) continue;
-        status = plot_row(image, result, row, id, x, y, xyUnits, colNames.size(),
-                          colNames.items(), colIndexes.data(), shape.c_str(), bg.c_str(),
-                          fg.c_str(), expressions, sizeUnits);
+        int status = plot_row(image, result, row, id, x, y, xyUnits, entry.colNames.size(),
+                              entry.colNames.items(), entry.colIndexes.data(),
+                              entry.shape.c_str(), entry.bg.c_str(), entry.fg.c_str(),
+                              expressions, sizeUnits);
         if (status != TCL_OK) return status;
     }
     return TCL_OK;

@@ -18,10 +18,26 @@
 #include <vector>
 
 #include "tcl/TclAstroCat.h"
+#include "tcl/TclList.h"
 
 class Nevalo;
 class QueryResult;
 class SymbolExpressions;
+
+// The texts of a symbol field's entries: field cut at every ':'.
+std::vector<std::string> symbolFieldEntries(const std::string& field);
+
+// One entry of a symbol field as read for a result: the named columns
+// (their indexes in the rows as the catalog delivered them), the symbol's
+// shape and colours, the texts of its expressions and the size's units.
+struct SymbolEntry {
+    bool given = false;  // false for a blank entry, which plots nothing
+    TclList colNames;
+    std::vector<int> colIndexes;
+    std::string shape, fg = "white", bg = "black", ratio = "1", angle = "0", label,
+                condition = "1";
+    std::string size, sizeUnits = "image";
+};
 
 class SkySearch : public virtual TclAstroCat {
 public:
@@ -42,8 +58,11 @@ public:
     // plot_row). An image that cannot place the rows' positions ("deg"
     // without world coordinates) or the entry's size units is refused
     // before anything is drawn.
-    virtual int plot_objects(Nevalo*& image, QueryResult& result, const char* columns,
-                             const char* symbol, const char* size);
+    virtual int plot_objects(Nevalo*& image, QueryResult& result, const SymbolEntry& entry);
+    // Reads the entry text "{columns} {symbol} {size}" for result into
+    // entry (a blank text gives an entry not given). Returns the Tcl
+    // status, after reporting what is wrong with the entry.
+    int read_symbol_entry(QueryResult& result, const std::string& text, SymbolEntry& entry);
     // Reads a symbol list into its parts (preset with their defaults).
     virtual int parse_symbol(QueryResult& result, int argc, char** argv, std::string& shape,
                              std::string& fg, std::string& bg, std::string& ratio,

@@ -10,6 +10,9 @@ namespace {
 // The longest label drawn, in characters.
 const int kMaxLabelChars = 255;
 
+// The time one evaluation (or one variable set) may take, in microseconds.
+const long kEvalTimeLimitUsec = 1000000;
+
 // The text Tcl writes for value ("Inf", "-2.5", ...).
 std::string doubleText(double value) {
     char text[TCL_DOUBLE_SPACE];
@@ -41,6 +44,8 @@ SymbolExpressions::SymbolExpressions(Tcl_Interp* caller, const std::string& cond
     }
     Tcl_ResetResult(safe_);
     Tcl_CreateObjCommand(safe_, "unknown", unknownCmd, this, nullptr);
+    startClock();
+    Tcl_LimitTypeSet(safe_, TCL_LIMIT_TIME);
     compile(condition_, condition, "1", condition);
     compile(size_, size, nullptr, size);
     compile(ratio_, ratio, "1", ratio);
@@ -62,7 +67,17 @@ void SymbolExpressions::compile(Compiled& c, const std::string& text, const char
     Tcl_IncrRefCount(c.obj);
 }
 
+void SymbolExpressions::startClock() {
+    Tcl_Time deadline;
+    Tcl_GetTime(&deadline);
+    deadline.usec += kEvalTimeLimitUsec;
+    deadline.sec += deadline.usec / 1000000;
+    deadline.usec %= 1000000;
+    Tcl_LimitSetTime(safe_, &deadline);
+}
+
 int SymbolExpressions::setVariable(const char* name, const char* value) {
+    startClock();  // traces set by the field's code run here
     if (Tcl_SetVar(safe_, name, value, TCL_LEAVE_ERR_MSG)) return TCL_OK;
     Tcl_SetObjResult(caller_, Tcl_GetObjResult(safe_));
     return TCL_ERROR;
@@ -71,6 +86,7 @@ int SymbolExpressions::setVariable(const char* name, const char* value) {
 int SymbolExpressions::condition(int& draw) {
     draw = 1;
     if (!condition_.obj) return TCL_OK;
+    startClock();
     if (Tcl_ExprBooleanObj(safe_, condition_.obj, &draw) == TCL_OK) return TCL_OK;
     return fail("condition", condition_.text, Tcl_GetStringResult(safe_));
 }
@@ -105,6 +121,7 @@ int SymbolExpressions::angle(double& angle) {
 int SymbolExpressions::label(std::string& label) {
     label.clear();
     if (!label_.obj) return TCL_OK;
+    startClock();
     if (Tcl_EvalObjEx(safe_, label_.obj, 0) != TCL_OK)
         return fail("label", label_.text, Tcl_GetStringResult(safe_));
     Tcl_Obj* result = Tcl_GetObjResult(safe_);
@@ -119,6 +136,7 @@ int SymbolExpressions::label(std::string& label) {
 }
 
 int SymbolExpressions::evalDouble(const Compiled& c, const char* what, double& value) {
+    startClock();
     if (Tcl_ExprDoubleObj(safe_, c.obj, &value) == TCL_OK) return TCL_OK;
     return fail(what, c.text, Tcl_GetStringResult(safe_));
 }

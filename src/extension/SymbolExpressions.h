@@ -10,6 +10,11 @@
 // fails with "command not allowed in a symbol field: <name>"; any other
 // unknown command with Tcl's "invalid command name" message.
 //
+// Each evaluation, and each variable set (traces the field's code set may
+// run then), may take one second: code that runs longer (a loop without
+// end) is stopped and fails with Tcl's "time limit exceeded", so that a
+// field cannot hang the plot.
+//
 // Each text is held as one Tcl object evaluated in that interpreter only,
 // so Tcl compiles it once and every row reuses the bytecode. The defaults
 // "1" (condition, ratio) and "0" (angle) and an empty label are recognised
@@ -67,6 +72,8 @@ private:
     // Sets c to text and, unless text is the default, its object of code.
     static void compile(Compiled& c, const std::string& text, const char* defaultText,
                         const std::string& code);
+    // Gives the safe interpreter one evaluation's time from now.
+    void startClock();
     // Evaluates c as a double expression; on failure reports what.
     int evalDouble(const Compiled& c, const char* what, double& value);
     // Reports "error in plot symbol <what>: '<text>': <reason>".

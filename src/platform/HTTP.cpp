@@ -10,6 +10,7 @@
 #include "platform/HttpCredentials.h"
 #include "platform/InputFile.h"
 #include "platform/Limits.h"
+#include "platform/ReplyHeaders.h"
 #include "platform/Text.h"
 
 #include <curl/curl.h>
@@ -41,12 +42,6 @@ const size_t kCurlHeaderLineLimit = 100 * 1024;
 
 // ---------------------------------------------------------------- texts
 
-std::string lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-
 const char* standardReason(int code) {
     switch (code) {
     case 300: return "Multiple Choices";
@@ -72,35 +67,6 @@ const char* standardReason(int code) {
     case 504: return "Gateway Timeout";
     default: return "";
     }
-}
-
-// The realm parameter of a WWW-Authenticate value (Basic realm="x", ...).
-bool parseRealm(const std::string& v, std::string& realm) {
-    std::string lv = lower(v);
-    size_t pos = 0;
-    while ((pos = lv.find("realm", pos)) != std::string::npos) {
-        bool startOk = pos == 0 || lv[pos - 1] == ' ' || lv[pos - 1] == ',' ||
-                       lv[pos - 1] == '\t';
-        size_t i = pos + 5;
-        while (i < v.size() && (v[i] == ' ' || v[i] == '\t')) ++i;
-        if (!startOk || i >= v.size() || v[i] != '=') {
-            pos += 5;
-            continue;
-        }
-        ++i;
-        while (i < v.size() && (v[i] == ' ' || v[i] == '\t')) ++i;
-        realm.clear();
-        if (i < v.size() && v[i] == '"') {
-            for (++i; i < v.size() && v[i] != '"'; ++i) {
-                if (v[i] == '\\' && i + 1 < v.size()) ++i;
-                realm += v[i];
-            }
-        } else {
-            while (i < v.size() && v[i] != ',' && v[i] != ' ' && v[i] != '\t') realm += v[i++];
-        }
-        return true;
-    }
-    return false;
 }
 
 // Whether a page is binary data rather than text: at least one byte in
@@ -198,15 +164,9 @@ bool splitUrl(const std::string& url, std::string& host, std::string& hostport,
 }
 
 // One transfer: the headers of the current response and the body sink.
-struct Transfer : GzipSink {
+struct Transfer : GzipSink, ReplyHeaders {
     std::string* body = nullptr;
     std::ostream* os = nullptr;
-
-    int status = 0;
-    std::string reason, contentType, contentEncoding, realm;
-    bool hasType = false, hasEncoding = false, hasRealm = false;
-    bool gzip = false;
-    bool inHeaders = false;  // between a status line and the end of its headers
 
     GzipDecoder gunzip{*this};
     bool decoding = false;  // gunzip has begun on this response's body
@@ -219,15 +179,9 @@ struct Transfer : GzipSink {
 
     // A status line starts a new response (redirects, 100 Continue, proxies).
     void newResponse() {
-        status = 0;
-        reason.clear();
-        contentType.clear();
-        contentEncoding.clear();
-        realm.clear();
-        hasType = hasEncoding = hasRealm = gzip = decoding = inHeaders = false;
+        ReplyHeaders::newResponse();
+        decoding = false;
     }
-
-    bool ok() const { return status >= 200 && status <= 299; }
 
     bool deliver(const char* d, size_t n) {
         if (n == 0) return true;
@@ -304,35 +258,7 @@ struct Transfer : GzipSink {
 size_t onHeader(char* buf, size_t size, size_t n, void* p) {
     Transfer* t = static_cast<Transfer*>(p);
     size_t len = size * n;
-    std::string line(buf, len);
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-    if (line.compare(0, 5, "HTTP/") == 0) {
-        t->newResponse();
-        t->inHeaders = true;
-        size_t sp = line.find(' ');
-        if (sp != std::string::npos) {
-            t->status = std::atoi(line.c_str() + sp + 1);
-            size_t sp2 = line.find(' ', sp + 1);
-            if (sp2 != std::string::npos) t->reason = trim(line.substr(sp2 + 1));
-        }
-        return len;
-    }
-    if (line.empty()) t->inHeaders = false;
-    size_t colon = line.find(':');
-    if (colon == std::string::npos) return len;
-    std::string name = lower(trim(line.substr(0, colon)));
-    std::string value = trim(line.substr(colon + 1));
-    if (name == "content-type") {
-        std::string type = lower(trim(value.substr(0, value.find(';'))));
-        t->contentType = type;
-        t->hasType = !type.empty();
-    } else if (name == "content-encoding") {
-        t->contentEncoding = value;
-        t->hasEncoding = !value.empty();
-        t->gzip = sameTextIgnoringCase(value, "gzip");
-    } else if (name == "www-authenticate" && !t->hasRealm) {
-        t->hasRealm = parseRealm(value, t->realm);
-    }
+    if (t->readLine(std::string(buf, len))) t->decoding = false;  // a new response
     return len;
 }
 
@@ -459,7 +385,7 @@ int HTTP::fetch(const char* url, std::string& body) {
                                 u[i] == '-' || u[i] == '.'))
             ++i;
     }
-    std::string scheme = i > 0 && i < u.size() && u[i] == ':' ? lower(u.substr(0, i)) : "";
+    std::string scheme = i > 0 && i < u.size() && u[i] == ':' ? lowerCase(u.substr(0, i)) : "";
     if (scheme == "http" || scheme == "https") return fetchCurl(url, body);
     if (scheme == "file") {
         std::string rest = u.substr(5);
@@ -510,7 +436,7 @@ int HTTP::fetchFile(const char* url, const char* path, std::string& body) {
     size_t dot = p.rfind('.');
     std::string ext = dot == std::string::npos || p.find('/', dot) != std::string::npos
                           ? ""
-                          : lower(p.substr(dot));
+                          : lowerCase(p.substr(dot));
     if (ext == ".html" || ext == ".htm") contentType_ = "text/html";
     else if (ext == ".fits" || ext == ".fit") contentType_ = "image/x-fits";
     hasContentType_ = !contentType_.empty();

@@ -1,5 +1,5 @@
 // Small text helpers shared by the layers: equality of optional texts,
-// with and without case, and trimming of white space.
+// with and without case, lower-casing and trimming of white space.
 #pragma once
 
 #include <strings.h>
@@ -19,6 +19,13 @@ inline bool sameTextIgnoringCase(const char* a, const char* b) {
 // The same for strings, which hold no NUL here (names, header values).
 inline bool sameTextIgnoringCase(const std::string& a, const std::string& b) {
     return strcasecmp(a.c_str(), b.c_str()) == 0;
+}
+
+// A copy of s with its ASCII letters lower-cased.
+inline std::string lowerCase(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
 }
 
 // Returns true for the characters that isspace() accepts in the C locale

@@ -1,0 +1,27 @@
+// Symbol fields that fuzzing found faults with (tests/data/fuzz/symbol_field/),
+// read and evaluated as the fuzz program does.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "../../fuzz/SymbolFieldFuzz.h"
+#include "FileText.h"
+
+// Code without end (in an expression, a label, a condition, or a variable
+// trace that the field's code set) is stopped by the time limit with a
+// message; the next plot evaluates as before.
+TEST(SymbolFieldFuzzCases, CodeWithoutEndIsStopped) {
+    Plotting& p = plotting();
+    for (const auto& file :
+         std::filesystem::directory_iterator(CAT_TEST_DATA "/fuzz/symbol_field")) {
+        SCOPED_TRACE(file.path().string());
+        const std::string field = readFile(file.path().string());
+        EXPECT_EQ(plotWithoutDrawing(p, field), TCL_ERROR);
+        EXPECT_NE(std::string(Tcl_GetStringResult(p.interp)).find("time limit exceeded"),
+                  std::string::npos)
+            << Tcl_GetStringResult(p.interp);
+        EXPECT_EQ(plotWithoutDrawing(p, "{mag} {circle red} {{[string length $mag] + 1}}"), TCL_OK)
+            << Tcl_GetStringResult(p.interp);
+    }
+}
