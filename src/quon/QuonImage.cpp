@@ -134,12 +134,12 @@ int QuonImage::applyOptions() {
 std::vector<std::string> QuonImage::optionWords() {
     std::vector<std::string> words;
     Tk_Window main = Tk_MainWindow(interp_);
-    for (const Tk_ConfigSpec* spec = specs_; spec->type != TK_CONFIG_END; spec++) {
-        if (!spec->argvName || spec->type == TK_CONFIG_SYNONYM) continue;
+    for (const Tk_ConfigSpec* option = specs_; option->type != TK_CONFIG_END; option++) {
+        if (!option->argvName || option->type == TK_CONFIG_SYNONYM) continue;
         if (Tk_ConfigureValue(interp_, main, specs_, reinterpret_cast<char*>(options_),
-                              spec->argvName, 0) != TCL_OK)
+                              option->argvName, 0) != TCL_OK)
             continue;
-        words.push_back(spec->argvName);
+        words.push_back(option->argvName);
         words.push_back(Tcl_GetStringResult(interp_));
     }
     Tcl_ResetResult(interp_);
