@@ -1,7 +1,7 @@
 # Script library of the Cat package, sourced when the package loads.
 
 namespace eval ::cat {
-    variable serverTypes {catalog archive namesvr imagesvr local directory}
+    variable serverTypes {catalog archive namesvr imagesvr local directory scs}
 }
 
 # Lets the package's further Tcl files be found by the autoloader.

@@ -10,6 +10,7 @@
 
 #include "catalogs/AstroQuery.h"
 #include "catalogs/UrlTemplate.h"
+#include "catalogs/VOTableReply.h"
 #include "catalogs/WorldOrImageCoords.h"
 #include "config/CatalogInfoEntry.h"
 #include "platform/ErrorRecord.h"
@@ -127,7 +128,7 @@ int AstroCatalog::newTempFile() {
 int AstroCatalog::isCatalog(const CatalogInfoEntry* e) {
     const char* t = e ? e->servType() : nullptr;
     return sameText(t, "catalog") || sameText(t, "local") || sameText(t, "archive") ||
-           sameText(t, "namesvr");
+           sameText(t, "namesvr") || sameText(t, "scs");
 }
 
 int AstroCatalog::isImageServer(const CatalogInfoEntry* e) {
@@ -151,8 +152,9 @@ int AstroCatalog::wrongServType(const CatalogInfoEntry* e) {
 
 /*
  * AstroCatalog::genHttpQuery --
- *   Expands urlTemplate for q into buf (bufSize bytes, terminated). For a
- *   "gsc" catalog without magnitudes, sets q's faint limit to 15. Returns 0, or
+ *   Expands urlTemplate for q into buf (bufSize bytes, terminated); the
+ *   url of an "scs" entry is a cone search's base URL (expandConeSearchUrl).
+ *   For a "gsc" catalog without magnitudes, sets q's faint limit to 15. Returns 0, or
  *   1 after reporting a bad position, a query the template cannot express,
  *   or a URL longer than the buffer.
  */
@@ -161,9 +163,13 @@ int AstroCatalog::genHttpQuery(char* buf, int bufSize, AstroQuery& q, const char
     const char* shortName = entry_->shortName();
     if (shortName && std::strncmp(shortName, "gsc", 3) == 0 && q.mag1() == 0.0 && q.mag2() == 0.0)
         q.mag(15.0);
-    UrlExpansion e = expandUrlTemplate(urlTemplate, q);
+    bool coneSearch = sameText(entry_->servType(), "scs");
+    UrlExpansion e = coneSearch ? expandConeSearchUrl(urlTemplate, q) : expandUrlTemplate(urlTemplate, q);
     if (const char* search = unexpressedSearch(e, q))
         return fmt_error("%s does not suppport search by %s", displayName(entry_), search);
+    if (coneSearch && !e.usedWorld)
+        return fmt_error("%s is a cone search service: a query needs a world position",
+                         displayName(entry_));
     if (bufSize <= 0 || e.url.size() > static_cast<size_t>(bufSize) - 1)
         return fmt_error("query URL for %s is longer than %d bytes", displayName(entry_),
                          bufSize > 0 ? bufSize - 1 : 0);
@@ -248,7 +254,35 @@ int AstroCatalog::query(AstroQuery& q, const char* outFile, QueryResult& result)
     const char* reply = fetchReply(q, url.get());
     if (!reply || checkNoNullBytes(reply, http_.size(), HTTP::shownUrl(url.get()).c_str()) != 0)
         return -1;
-    return readReply(q, reply, outFile, result);
+    if (!isVOTableReply(http_.content_type(), reply, http_.size()))
+        return readReply(q, reply, outFile, result);
+    VOTableConversion table;
+    if (convertVOTableReply(q, reply, table) != 0) return -1;
+    int n = readReply(q, table.table.c_str(), outFile, result);
+    if (n >= 0 && table.overflow) more_ = 1;
+    return n;
+}
+
+/*
+ * AstroCatalog::convertVOTableReply --
+ *   Converts the VOTable reply (http_.size() bytes) into table, keeping q's
+ *   row limit unless q sorts, and finding by UCD the columns that the entry
+ *   does not give. The notice on tables left out goes to the feedback
+ *   stream. Returns 0, or 1 after reporting.
+ */
+int AstroCatalog::convertVOTableReply(const AstroQuery& q, const char* reply,
+                                      VOTableConversion& table) {
+    VOTableReading how;
+    how.source = displayName(entry_);
+    how.rowLimit = q.numSortCols() > 0 ? 0 : q.maxRows();
+    how.findIdCol = !entry_->givesIdCol();
+    how.findPositionCols = !entry_->givesPositionCols();
+    if (convertVOTable(reply, http_.size(), how, table) != 0) return 1;
+    if (!table.notice.empty() && http_.feedback()) {
+        std::fprintf(http_.feedback(), "%s\n", table.notice.c_str());
+        std::fflush(http_.feedback());
+    }
+    return 0;
 }
 
 // ---------------------------------------------------------------- columns

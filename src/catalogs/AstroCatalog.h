@@ -19,6 +19,7 @@
 
 class AstroQuery;
 class CatalogInfoEntry;
+struct VOTableConversion;
 class WorldOrImageCoords;
 
 class AstroCatalog {
@@ -35,7 +36,9 @@ public:
     // see CatalogFactory.h.
     static AstroCatalog* open(const char* name);
 
-    // Kinds of entries: 1 or 0.
+    // Kinds of entries: 1 or 0. Catalogs are the types catalog, local,
+    // archive, namesvr and scs (a simple cone search service: its url is
+    // the service's base URL, see expandConeSearchUrl).
     static int isCatalog(const CatalogInfoEntry* e);
     static int isImageServer(const CatalogInfoEntry* e);
     static int isLocalCatalog(const CatalogInfoEntry* e);
@@ -158,6 +161,9 @@ private:
     // Fetches the reply for q from the first template that gives data;
     // null after reporting. url is the buffer the URLs are expanded into.
     const char* fetchReply(AstroQuery& q, char* url);
+    // Converts a VOTable reply into tab-table text for q; 0, or 1 after
+    // reporting.
+    int convertVOTableReply(const AstroQuery& q, const char* reply, VOTableConversion& table);
     // Runs q with this catalog's query; 0, or 1 when it failed.
     int runSearch(AstroQuery& q, const char* outFile, int* nrows, QueryResult& result);
 };

@@ -213,6 +213,23 @@ UrlExpansion expandUrlTemplate(const char* urlTemplate, const AstroQuery& q,
     return e;
 }
 
+UrlExpansion expandConeSearchUrl(const char* base, const AstroQuery& q) {
+    UrlExpansion e;
+    e.url = base ? base : "";
+    if (q.pos().isNull() || !q.pos().isWcs()) return e;
+    e.usedWorld = true;
+    if (e.url.find('?') == std::string::npos)
+        e.url += '?';
+    else if (e.url.back() != '?' && e.url.back() != '&')
+        e.url += '&';
+    std::ostringstream os;
+    os.precision(10);
+    os << "RA=" << q.pos().wc().ra_deg() << "&DEC=" << q.pos().wc().dec_deg()
+       << "&SR=" << q.radius2() / 60.0;
+    e.url += os.str();
+    return e;
+}
+
 const char* unexpressedSearch(const UrlExpansion& e, const AstroQuery& q) {
     if (q.id() && *q.id()) return e.usedId ? nullptr : "id";
     if (q.pos().isNull()) return nullptr;

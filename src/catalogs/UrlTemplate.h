@@ -34,6 +34,14 @@ enum class TemplateLanguage { Catalog, Image };
 UrlExpansion expandUrlTemplate(const char* urlTemplate, const AstroQuery& q,
                                TemplateLanguage language = TemplateLanguage::Catalog);
 
+// Returns the URL of a simple cone search for q: base (null reads as "")
+// followed by '?' (or '&' when base has a query already; nothing when it
+// ends in '?' or '&') and "RA=<deg>&DEC=<deg>&SR=<deg>": q's J2000 position
+// and outer radius in decimal degrees (ten significant digits; SR=0 when q
+// gives no radius). A query without a world position writes no parameters:
+// usedWorld tells whether it was written. Changes nothing.
+UrlExpansion expandConeSearchUrl(const char* base, const AstroQuery& q);
+
 // Returns the kind of search of q that the expanded template cannot express
 // ("id", "World Coordinates" or "image coordinates"), or null when it can
 // express q: a query with an id needs %id and nothing else; one with a

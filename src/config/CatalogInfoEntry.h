@@ -93,6 +93,12 @@ public:
     int dec_col() const;
     int x_col() const;
     int y_col() const;
+    // True when the entry itself gives its id column, or any of its
+    // position columns (world or image), rather than the defaults.
+    bool givesIdCol() const { return id_col_ != NO_COL; }
+    bool givesPositionCols() const {
+        return ra_col_ != NO_COL || dec_col_ != NO_COL || x_col_ != NO_COL || y_col_ != NO_COL;
+    }
     // Column setters; NO_COL means "not given".
     void id_col(int col) { id_col_ = col; }
     void ra_col(int col) { ra_col_ = col; }

@@ -6,6 +6,7 @@
 
 #include "catalogs/AstroCatalog.h"
 #include "catalogs/QueryResult.h"
+#include "catalogs/VOTableWriter.h"
 #include "platform/ErrorRecord.h"
 #include "platform/ImageCoords.h"
 #include "platform/Mem.h"
@@ -71,7 +72,7 @@ int TclAstroCat::saveQueryResult(const char* file, int numCols, char** colNames,
                                  const char* rows, int insert, const char* equinox) {
     QueryResult result;
     if (fillGivenRows(result, numCols, colNames, rows, equinox) != TCL_OK) return TCL_ERROR;
-    int status = insert ? result.insert(file, insertKeyColumn()) : result.save(file);
+    int status = insert ? result.insert(file, insertKeyColumn()) : saveResultFile(result, file);
     return status == 0 ? TCL_OK : TCL_ERROR;
 }
 
@@ -86,14 +87,16 @@ int TclAstroCat::removeQueryResult(const char* file, int numCols, char** colName
  * saveCmd --
  *   "save file ?insert? ?rows? ?equinox? ?headings?": writes the last query
  *   result (with at most two words) or the given rows to file, replacing
- *   it, or inserting the rows by their key when insert is true.
+ *   it (as a VOTable when its name ends in .xml or .vot), or inserting the
+ *   rows by their key when insert is true.
  */
 int TclAstroCat::saveCmd(int argc, const char* argv[]) {
     int insert = 0;
     if (argc >= 2 && Tcl_GetBoolean(interp_, argv[1], &insert) != TCL_OK) return TCL_ERROR;
     if (argc <= 2) {
         if (!result_) return error("no previous data to save");
-        int status = insert ? result_->insert(argv[0], insertKeyColumn()) : result_->save(argv[0]);
+        int status =
+            insert ? result_->insert(argv[0], insertKeyColumn()) : saveResultFile(*result_, argv[0]);
         return status == 0 ? TCL_OK : TCL_ERROR;
     }
     TclList words;

@@ -44,8 +44,12 @@
 #                        length, "short" claims one byte more than it sends,
 #                        "nolength" gives no length, "head" stops before the
 #                        end of the head
+#   /deepxml/N           a VOTable whose RESOURCE elements nest N deep
+#   /hugeattr/N          a VOTable whose first tag holds an attribute of N
+#                        bytes, streamed (nothing of that size is held)
 #   /PATH                the file DIR/PATH, content type from its extension
 #                        (.html .htm text/html, .fits .fit image/x-fits,
+#                        .xml text/xml, .vot application/x-votable+xml,
 #                        .gz application/x-gzip, .Z application/x-compress,
 #                        .none no content type, anything else text/plain)
 # Every request line is appended to the log file as "METHOD TARGET".
@@ -92,6 +96,8 @@ proc contentType {path} {
         .gz { return application/x-gzip }
         .z { return application/x-compress }
         .none { return "" }
+        .xml { return text/xml }
+        .vot { return application/x-votable+xml }
         default { return text/plain }
     }
 }
@@ -163,6 +169,32 @@ proc streamMore {sock next} {
     if {$piece eq "" || [catch {puts -nonewline $sock $piece; flush $sock}]} {
         catch {close $sock}
     }
+}
+
+# Pieces of /hugeattr: the VOTable's start, the attribute's bytes 1 MiB at
+# a time while the count kept for sock lasts, then the rest.
+proc hugeAttribute {sock} {
+    global attrLeft
+    if {![info exists attrLeft($sock)]} { return "" }
+    set left $attrLeft($sock)
+    if {$left eq "start"} {
+        set attrLeft($sock) [set ::attrBytes($sock)]
+        return "<?xml version=\"1.0\"?>\n<VOTABLE version=\"1.3\" note=\""
+    }
+    if {$left == 0} {
+        unset attrLeft($sock)
+        return "\"><RESOURCE><TABLE><FIELD name=\"id\" datatype=\"int\"/></TABLE></RESOURCE></VOTABLE>\n"
+    }
+    global attrPiece
+    if {![info exists attrPiece]} { set attrPiece [string repeat x 1048576] }
+    set n [expr {min($left, 1048576)}]
+    set attrLeft($sock) [expr {$left - $n}]
+    return [expr {$n == 1048576 ? $attrPiece : [string range $attrPiece 1 $n]}]
+}
+
+# A VOTable whose RESOURCE elements nest depth deep.
+proc deepVOTable {depth} {
+    return "<?xml version=\"1.0\"?>\n<VOTABLE>[string repeat <RESOURCE> $depth][string repeat </RESOURCE> $depth]</VOTABLE>\n"
 }
 
 # Pieces of /endless: 64 kB of text lines.
@@ -327,6 +359,13 @@ proc handle {sock method target headers} {
             streamReply $sock [head 200 {Content-Type text/plain Content-Encoding gzip}] \
                 [list bombMember $sock]
         }
+        hugeattr {
+            global attrLeft attrBytes
+            set attrLeft($sock) start
+            set attrBytes($sock) [lindex $parts 1]
+            streamReply $sock [head 200 {Content-Type text/xml}] [list hugeAttribute $sock]
+        }
+        deepxml { reply $sock 200 {Content-Type text/xml} [deepVOTable [lindex $parts 1]] }
         nul {
             serveFile $sock /[join [lrange $parts 2 end] /] {} 1 {} {} [lindex $parts 1]
         }

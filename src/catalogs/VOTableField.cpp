@@ -1,0 +1,292 @@
+// VOTableField: the datatypes of VOTable fields and the text of their cells.
+#include "catalogs/VOTableField.h"
+
+#include <charconv>
+#include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/Text.h"
+
+namespace {
+
+struct Datatype {
+    const char* name;
+    VOTableField::Type type;
+    size_t bytes;  // of one element; bits are counted apart
+};
+
+const Datatype DATATYPES[] = {
+    {"boolean", VOTableField::Boolean, 1},     {"bit", VOTableField::Bit, 0},
+    {"unsignedByte", VOTableField::UnsignedByte, 1}, {"short", VOTableField::Short, 2},
+    {"int", VOTableField::Int, 4},             {"long", VOTableField::Long, 8},
+    {"char", VOTableField::Char, 1},           {"unicodeChar", VOTableField::UnicodeChar, 2},
+    {"float", VOTableField::Float, 4},         {"double", VOTableField::Double, 8},
+    {"floatComplex", VOTableField::FloatComplex, 8},
+    {"doubleComplex", VOTableField::DoubleComplex, 16},
+};
+
+size_t elementBytes(VOTableField::Type t) {
+    for (const Datatype& d : DATATYPES)
+        if (d.type == t) return d.bytes;
+    return 0;
+}
+
+// The bytes of count elements of type t.
+size_t bytesOf(VOTableField::Type t, size_t count) {
+    return t == VOTableField::Bit ? (count + 7) / 8 : count * elementBytes(t);
+}
+
+uint64_t bigEndian(const unsigned char* p, int n) {
+    uint64_t v = 0;
+    for (int i = 0; i < n; i++) v = (v << 8) | p[i];
+    return v;
+}
+
+float floatAt(const unsigned char* p) {
+    uint32_t bits = static_cast<uint32_t>(bigEndian(p, 4));
+    float f;
+    std::memcpy(&f, &bits, 4);
+    return f;
+}
+
+double doubleAt(const unsigned char* p) {
+    uint64_t bits = bigEndian(p, 8);
+    double d;
+    std::memcpy(&d, &bits, 8);
+    return d;
+}
+
+long long integerAt(VOTableField::Type t, const unsigned char* p) {
+    switch (t) {
+        case VOTableField::UnsignedByte: return p[0];
+        case VOTableField::Short: return static_cast<int16_t>(bigEndian(p, 2));
+        case VOTableField::Int: return static_cast<int32_t>(bigEndian(p, 4));
+        default: return static_cast<int64_t>(bigEndian(p, 8));
+    }
+}
+
+template <class Number>
+void appendNumber(Number v, std::string& out) {
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, r.ptr);
+}
+
+// A float or double as its shortest exact text; NaN as "NaN".
+template <class Real>
+void appendReal(Real v, std::string& out) {
+    if (std::isnan(v))
+        out += "NaN";
+    else
+        appendNumber(v, out);
+}
+
+// The text of a boolean byte or word: "T", "F" or "" (null).
+const char* booleanText(const char* s, size_t n) {
+    if (n == 1) {
+        if (std::strchr("Tt1", s[0])) return "T";
+        if (std::strchr("Ff0", s[0])) return "F";
+        return "";
+    }
+    if (n == 4 && strncasecmp(s, "true", 4) == 0) return "T";
+    if (n == 5 && strncasecmp(s, "false", 5) == 0) return "F";
+    return "";
+}
+
+// Appends one Unicode code point as UTF-8 (the BMP only: UCS-2).
+void appendUtf8(unsigned c, std::string& out) {
+    if (c >= 0xD800 && c <= 0xDFFF) c = '?';
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// Appends text with its white space runs folded into one blank and none at
+// either end.
+void appendFolded(const char* s, size_t n, std::string& out) {
+    size_t i = 0;
+    while (i < n && isSpace(s[i])) i++;
+    while (n > i && isSpace(s[n - 1])) n--;
+    size_t start = i;
+    while (i < n) {
+        if (!isSpace(s[i])) {
+            i++;
+            continue;
+        }
+        out.append(s + start, i - start);
+        out += ' ';
+        while (i < n && isSpace(s[i])) i++;
+        start = i;
+    }
+    out.append(s + start, n - start);
+}
+
+// Text cut at its first NUL byte.
+size_t lengthBeforeNul(const unsigned char* p, size_t n) {
+    const void* nul = std::memchr(p, 0, n);
+    return nul ? static_cast<const unsigned char*>(nul) - p : n;
+}
+
+}  // namespace
+
+/*
+ * VOTableField::describe --
+ *   The datatype must be one of the table's names; the array size is
+ *   dimensions "N", "NxM..." whose last may be "*" or "N*" (variable: the
+ *   cell begins with its element count).
+ */
+std::string VOTableField::describe(const char* datatype, const char* arraysize) {
+    const Datatype* found = nullptr;
+    for (const Datatype& d : DATATYPES)
+        if (sameText(datatype, d.name)) found = &d;
+    if (!found) return std::string("unknown datatype \"") + (datatype ? datatype : "") +
+                       "\" of FIELD \"" + name + "\"";
+    type_ = found->type;
+    count_ = 1;
+    variable_ = false;
+    if (!arraysize || !*arraysize) return "";
+    for (const char* p = arraysize; std::isdigit(static_cast<unsigned char>(*p)) || *p == '*';) {
+        char* end = const_cast<char*>(p);
+        unsigned long n = *p == '*' ? 0 : std::strtoul(p, &end, 10);
+        if (*end == '*') {
+            variable_ = true;  // "N*": N is only an upper bound
+            if (end[1] == '\0') return "";
+            break;
+        }
+        if (n == 0 || n > (size_t(1) << 31) / count_) break;
+        count_ *= n;
+        if (*end == '\0') return "";
+        if (*end != 'x') break;
+        p = end + 1;
+    }
+    return std::string("bad arraysize \"") + arraysize + "\" of FIELD \"" + name + "\"";
+}
+
+void VOTableField::nullValue(const char* text) {
+    null_ = trim(std::string(text ? text : ""));
+    hasNull_ = !null_.empty();
+    char* end = nullptr;
+    nullInt_ = std::strtoll(null_.c_str(), &end, 0);
+    nullIsInt_ = hasNull_ && end && *end == '\0';
+}
+
+/*
+ * VOTableField::appendTextCell --
+ *   Nulls write nothing; a single boolean is written "T" or "F"; all else
+ *   folded text.
+ */
+void VOTableField::appendTextCell(const char* text, size_t n, std::string& out) const {
+    size_t begin = 0;
+    while (begin < n && isSpace(text[begin])) begin++;
+    while (n > begin && isSpace(text[n - 1])) n--;
+    const char* s = text + begin;
+    n -= begin;
+    if (n == 0) return;
+    bool single = count_ == 1 && !variable_;
+    if (single && type_ == Boolean) {
+        out += booleanText(s, n);
+        return;
+    }
+    if (hasNull_ && type_ != Char && type_ != UnicodeChar && n == null_.size() &&
+        std::memcmp(s, null_.data(), n) == 0)
+        return;
+    if (single && (type_ == Float || type_ == Double) && n == 3 && strncasecmp(s, "nan", 3) == 0)
+        return;
+    appendFolded(s, n, out);
+}
+
+size_t VOTableField::binaryCellBytes(const unsigned char* p, size_t avail) const {
+    size_t bytes = bytesOf(type_, count_);
+    if (variable_) {
+        if (avail < 4) return 0;
+        bytes = 4 + bytesOf(type_, static_cast<size_t>(bigEndian(p, 4)));
+    }
+    return bytes <= avail ? bytes : 0;
+}
+
+// True when the single number at p is the field's null: its null value,
+// or NaN for a float.
+bool VOTableField::isNullNumber(const unsigned char* p) const {
+    switch (type_) {
+        case UnsignedByte: case Short: case Int: case Long:
+            return nullIsInt_ && integerAt(type_, p) == nullInt_;
+        case Float: return std::isnan(floatAt(p));
+        case Double: return std::isnan(doubleAt(p));
+        default: return false;
+    }
+}
+
+/*
+ * VOTableField::appendBinaryCell --
+ *   Texts end at their first NUL and are folded; numbers and booleans are
+ *   written element by element.
+ */
+void VOTableField::appendBinaryCell(const unsigned char* p, std::string& out) const {
+    size_t count = count_;
+    if (variable_) {
+        count = static_cast<size_t>(bigEndian(p, 4));
+        p += 4;
+    }
+    if (type_ == Char) {
+        appendFolded(reinterpret_cast<const char*>(p), lengthBeforeNul(p, count), out);
+        return;
+    }
+    if (type_ == UnicodeChar) {
+        std::string text;
+        for (size_t i = 0; i < count; i++) {
+            unsigned c = static_cast<unsigned>(bigEndian(p + 2 * i, 2));
+            if (c == 0) break;
+            appendUtf8(c, text);
+        }
+        appendFolded(text.data(), text.size(), out);
+        return;
+    }
+    if (count == 1 && !variable_) {
+        if (type_ == Boolean) {
+            out += booleanText(reinterpret_cast<const char*>(p), 1);
+            return;
+        }
+        if (isNullNumber(p)) return;
+    }
+    appendElements(p, count, out);
+}
+
+// The count elements at p separated by blanks (a null boolean element: "?").
+void VOTableField::appendElements(const unsigned char* p, size_t count, std::string& out) const {
+    size_t size = elementBytes(type_);
+    for (size_t i = 0; i < count; i++) {
+        if (i > 0) out += ' ';
+        const unsigned char* e = p + i * size;
+        switch (type_) {
+            case Boolean: {
+                const char* text = booleanText(reinterpret_cast<const char*>(e), 1);
+                out += *text ? text : "?";
+                break;
+            }
+            case Bit: out += (p[i / 8] >> (7 - i % 8)) & 1 ? '1' : '0'; break;
+            case Float: appendReal(floatAt(e), out); break;
+            case Double: appendReal(doubleAt(e), out); break;
+            case FloatComplex:
+                appendReal(floatAt(e), out);
+                out += ' ';
+                appendReal(floatAt(e + 4), out);
+                break;
+            case DoubleComplex:
+                appendReal(doubleAt(e), out);
+                out += ' ';
+                appendReal(doubleAt(e + 8), out);
+                break;
+            default: appendNumber(integerAt(type_, e), out); break;
+        }
+    }
+}

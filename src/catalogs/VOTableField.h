@@ -1,0 +1,49 @@
+// VOTableField: one FIELD of a VOTable table (name, UCD, datatype, array
+// size, null value) and the tab-table text of its cells, as they come in
+// TABLEDATA (text) or in BINARY/BINARY2 streams (big-endian bytes).
+//
+// Cells become one line of text each: tabs, newlines and runs of white
+// space become one blank; arrays of numbers are their elements separated
+// by blanks; booleans are "T" or "F"; nulls (an empty cell, the field's
+// null value, NaN for a single float, "?" for a boolean) are empty.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+class VOTableField {
+public:
+    enum Type {
+        Boolean, Bit, UnsignedByte, Short, Int, Long, Char, UnicodeChar,
+        Float, Double, FloatComplex, DoubleComplex
+    };
+
+    // Reads the datatype and arraysize attributes (arraysize null: one
+    // element). Returns "" or the message naming the bad value.
+    std::string describe(const char* datatype, const char* arraysize);
+
+    std::string name;  // the column name (FIELD name, else ID)
+    std::string ucd;
+    // Sets the null value of VALUES null="...".
+    void nullValue(const char* text);
+
+    // Appends the text of a TABLEDATA cell (n bytes) to out.
+    void appendTextCell(const char* text, size_t n, std::string& out) const;
+    // The bytes of the binary cell at p, of which avail are at hand: 0 when
+    // more are needed to know or to hold it.
+    size_t binaryCellBytes(const unsigned char* p, size_t avail) const;
+    // Appends the text of the binary cell at p (binaryCellBytes long) to out.
+    void appendBinaryCell(const unsigned char* p, std::string& out) const;
+
+private:
+    void appendElements(const unsigned char* p, size_t count, std::string& out) const;
+    bool isNullNumber(const unsigned char* p) const;
+
+    Type type_ = Char;
+    size_t count_ = 1;       // elements of a fixed-size cell
+    bool variable_ = false;  // a 4-byte element count comes first
+    std::string null_;       // VALUES null, as written
+    bool hasNull_ = false;
+    long long nullInt_ = 0;  // null_ read as an integer
+    bool nullIsInt_ = false;
+};

@@ -1,0 +1,635 @@
+// VOTableReply: VOTable replies read as a stream into tab-table text.
+#include "catalogs/VOTableReply.h"
+
+#include <expat.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "catalogs/VOTableField.h"
+#include "platform/Base64.h"
+#include "platform/ErrorRecord.h"
+#include "platform/Text.h"
+
+namespace {
+
+// Bytes handed to the parser at a time.
+const size_t XML_PIECE_BYTES = size_t(1) << 16;
+// Longest service message kept.
+const size_t MESSAGE_MAX = 4096;
+
+const char* const XML_TYPES[] = {"text/xml", "application/xml", "application/x-votable+xml",
+                                 "application/votable+xml"};
+
+/*
+ * localName --
+ *   Returns name without its namespace prefix ("vot:TABLE" gives "TABLE").
+ */
+const char* localName(const char* name) {
+    const char* colon = std::strrchr(name, ':');
+    return colon ? colon + 1 : name;
+}
+
+/*
+ * skipPast --
+ *   Returns the first byte behind the first end (a text) in [p, stop), or
+ *   stop when there is none.
+ */
+const char* skipPast(const char* p, const char* stop, const char* end) {
+    size_t n = std::strlen(end);
+    for (; p + n <= stop; p++)
+        if (std::memcmp(p, end, n) == 0) return p + n;
+    return stop;
+}
+
+/*
+ * skipDoctype --
+ *   Returns the first byte behind the DOCTYPE declaration at p (its
+ *   internal subset in brackets included), or stop.
+ */
+const char* skipDoctype(const char* p, const char* stop) {
+    for (; p < stop && *p != '>'; p++)
+        if (*p == '[') p = skipPast(p, stop, "]") - 1;
+    return p < stop ? p + 1 : stop;
+}
+
+// The words of a UCD that mark a main column, UCD1+ and UCD1.
+struct MainColumnUcd {
+    const char* word;  // with "meta.main"
+    const char* ucd1;
+};
+const MainColumnUcd ID_UCD = {"meta.id", "ID_MAIN"};
+const MainColumnUcd RA_UCD = {"pos.eq.ra", "POS_EQ_RA_MAIN"};
+const MainColumnUcd DEC_UCD = {"pos.eq.dec", "POS_EQ_DEC_MAIN"};
+
+/*
+ * isMainColumn --
+ *   Returns true when ucd is the UCD1 form of which, or holds both its word
+ *   and "meta.main" among its ';'-separated words (any case).
+ */
+bool isMainColumn(const std::string& ucd, const MainColumnUcd& which) {
+    if (sameTextIgnoringCase(ucd, which.ucd1)) return true;
+    bool word = false, main = false;
+    size_t start = 0;
+    while (start <= ucd.size()) {
+        size_t end = ucd.find(';', start);
+        if (end == std::string::npos) end = ucd.size();
+        std::string w = trim(ucd.substr(start, end - start));
+        word = word || sameTextIgnoringCase(w, which.word);
+        main = main || sameTextIgnoringCase(w, "meta.main");
+        start = end + 1;
+    }
+    return word && main;
+}
+
+// A column name as one heading cell: no tabs or newlines, not empty.
+std::string headingName(const std::string& name, size_t index) {
+    std::string out;
+    for (char c : trim(name)) out += (c == '\t' || c == '\n' || c == '\r') ? ' ' : c;
+    return out.empty() ? "col" + std::to_string(index + 1) : out;
+}
+
+// The XML parser with the state of one conversion.
+class VOTableParser {
+public:
+    VOTableParser(const VOTableReading& how, VOTableConversion& out);
+    ~VOTableParser() { XML_ParserFree(parser_); }
+    VOTableParser(const VOTableParser&) = delete;
+    VOTableParser& operator=(const VOTableParser&) = delete;
+
+    // Parses the n bytes of body; 0, or 1 after reporting.
+    int run(const char* body, size_t n);
+
+private:
+    enum Kind {
+        VOTABLE, RESOURCE, TABLE, FIELD, VALUES, DATA, TABLEDATA, TR, TD, BINARY, BINARY2,
+        STREAM, FITS, INFO, PARAM, OTHER
+    };
+    static Kind kindOf(const char* name);
+    static const char* attribute(const char** atts, const char* name);
+
+    static void XMLCALL onStart(void* self, const XML_Char* name, const XML_Char** atts);
+    static void XMLCALL onEnd(void* self, const XML_Char* name);
+    static void XMLCALL onText(void* self, const XML_Char* s, int len);
+    static void XMLCALL onOther(void* self, const XML_Char* s, int len);
+    static void XMLCALL onEntityDecl(void* self, const XML_Char* name, int isParameter,
+                                     const XML_Char*, int, const XML_Char*, const XML_Char*,
+                                     const XML_Char*, const XML_Char*);
+    static void XMLCALL onSkippedEntity(void* self, const XML_Char* name, int isParameter);
+
+    void start(Kind kind, const char** atts);
+    void end(Kind kind);
+    void text(const char* s, size_t n);
+    // Notes how far the parser has come (the end of the current event).
+    void moved() {
+        lastEventEnd_ =
+            static_cast<size_t>(XML_GetCurrentByteIndex(parser_) + XML_GetCurrentByteCount(parser_));
+    }
+    // Keeps the first failure and stops the parser.
+    void fail(const std::string& message);
+    int report();
+
+    void addField(const char** atts);
+    void startStatus(Kind kind, const char** atts);
+    void endStatus();
+    void startStream(const char** atts);
+    void writeHeading();
+    void writeUcdColumn(const char* keyword, const MainColumnUcd& which);
+    void beginRow();
+    void endCell();
+    void endRow();
+    void readStreamText(const char* s, size_t n);
+    void readBinaryRows();
+    void endStream();
+
+    const VOTableReading& how_;
+    VOTableConversion& out_;
+    XML_Parser parser_;
+    size_t lastEventEnd_ = 0;
+    std::vector<Kind> open_;  // the elements open, outermost first
+    std::string failure_;
+    std::string serviceError_;
+
+    size_t firstResourceDepth_ = 0;  // depth of the first RESOURCE while open
+    bool inFirstResource_ = false;
+    int resources_ = 0;
+    int tables_ = 0;
+    enum { NOT_YET, OPEN, DONE } chosen_ = NOT_YET;  // the table used
+    size_t tableDepth_ = 0;
+    std::vector<VOTableField> fields_;
+    bool fieldOpen_ = false;
+    bool headingWritten_ = false;
+    bool dataOpen_ = false;
+
+    bool rowOpen_ = false, cellOpen_ = false, keepRow_ = false;
+    size_t cellIndex_ = 0;
+    long long rows_ = 0;
+    std::string cell_;
+
+    bool streamOpen_ = false, binary2_ = false;
+    Base64Decoder decoder_;
+    std::string bytes_;   // decoded bytes not yet made rows
+    size_t consumed_ = 0;  // of bytes_, made rows
+    std::vector<size_t> cellBytes_;
+
+    bool statusOpen_ = false;  // an INFO or PARAM giving an error
+    size_t statusDepth_ = 0;
+    std::string statusValue_, statusText_;
+};
+
+VOTableParser::VOTableParser(const VOTableReading& how, VOTableConversion& out)
+    : how_(how), out_(out), parser_(XML_ParserCreate(nullptr)) {
+    if (!parser_) return;
+    XML_SetUserData(parser_, this);
+    XML_SetElementHandler(parser_, onStart, onEnd);
+    XML_SetCharacterDataHandler(parser_, onText);
+    XML_SetDefaultHandlerExpand(parser_, onOther);
+    XML_SetEntityDeclHandler(parser_, onEntityDecl);
+    XML_SetSkippedEntityHandler(parser_, onSkippedEntity);
+    // No external DTD or entity is ever read: without a handler for
+    // external entities expat loads none.
+    XML_SetParamEntityParsing(parser_, XML_PARAM_ENTITY_PARSING_NEVER);
+}
+
+VOTableParser::Kind VOTableParser::kindOf(const char* name) {
+    static const struct {
+        const char* name;
+        Kind kind;
+    } kinds[] = {{"TD", TD},         {"TR", TR},         {"STREAM", STREAM},
+                 {"FIELD", FIELD},   {"VALUES", VALUES}, {"DATA", DATA},
+                 {"TABLEDATA", TABLEDATA}, {"BINARY", BINARY}, {"BINARY2", BINARY2},
+                 {"TABLE", TABLE},   {"RESOURCE", RESOURCE}, {"INFO", INFO},
+                 {"PARAM", PARAM},   {"FITS", FITS},     {"VOTABLE", VOTABLE}};
+    const char* local = localName(name);
+    for (const auto& k : kinds)
+        if (std::strcmp(local, k.name) == 0) return k.kind;
+    return OTHER;
+}
+
+const char* VOTableParser::attribute(const char** atts, const char* name) {
+    for (; atts && atts[0]; atts += 2)
+        if (std::strcmp(localName(atts[0]), name) == 0) return atts[1];
+    return nullptr;
+}
+
+void XMLCALL VOTableParser::onStart(void* self, const XML_Char* name, const XML_Char** atts) {
+    auto* p = static_cast<VOTableParser*>(self);
+    if (!p->failure_.empty()) return;
+    p->moved();
+    if (p->open_.size() >= VOTABLE_MAX_DEPTH) {
+        p->fail("the XML is nested deeper than " + std::to_string(VOTABLE_MAX_DEPTH) +
+                " elements");
+        return;
+    }
+    Kind kind = kindOf(name);
+    if (p->open_.empty() && kind != VOTABLE) {
+        p->fail(std::string("the root element is <") + name + ">, not VOTABLE");
+        return;
+    }
+    p->start(kind, atts);
+    p->open_.push_back(kind);
+}
+
+void XMLCALL VOTableParser::onEnd(void* self, const XML_Char*) {
+    auto* p = static_cast<VOTableParser*>(self);
+    // expat ends an empty element even when its start stopped the parser.
+    if (!p->failure_.empty() || p->open_.empty()) return;
+    p->moved();
+    Kind kind = p->open_.back();
+    p->open_.pop_back();
+    p->end(kind);
+}
+
+void XMLCALL VOTableParser::onText(void* self, const XML_Char* s, int len) {
+    auto* p = static_cast<VOTableParser*>(self);
+    if (!p->failure_.empty()) return;
+    p->moved();
+    p->text(s, static_cast<size_t>(len));
+}
+
+void XMLCALL VOTableParser::onOther(void* self, const XML_Char*, int) {
+    static_cast<VOTableParser*>(self)->moved();
+}
+
+void XMLCALL VOTableParser::onEntityDecl(void* self, const XML_Char* name, int, const XML_Char*,
+                                         int, const XML_Char*, const XML_Char*, const XML_Char*,
+                                         const XML_Char*) {
+    static_cast<VOTableParser*>(self)->fail(std::string("the XML declares an entity (\"") + name +
+                                            "\"): entity declarations are refused");
+}
+
+void XMLCALL VOTableParser::onSkippedEntity(void* self, const XML_Char* name, int) {
+    static_cast<VOTableParser*>(self)->fail(std::string("the XML refers to the undeclared entity \"") +
+                                            name + "\"");
+}
+
+void VOTableParser::fail(const std::string& message) {
+    if (failure_.empty()) failure_ = message;
+    XML_StopParser(parser_, XML_FALSE);
+}
+
+// ---------------------------------------------------------------- elements
+
+void VOTableParser::start(Kind kind, const char** atts) {
+    Kind parent = open_.empty() ? OTHER : open_.back();
+    bool inTable = chosen_ == OPEN && open_.size() == tableDepth_ + 1;
+    switch (kind) {
+        case TD:
+            if (rowOpen_ && parent == TR) {
+                cell_.clear();
+                cellOpen_ = true;
+            }
+            break;
+        case TR:
+            if (dataOpen_ && parent == TABLEDATA) beginRow();
+            break;
+        case RESOURCE:
+            if (parent == VOTABLE && resources_++ == 0) {
+                inFirstResource_ = true;
+                firstResourceDepth_ = open_.size();
+            }
+            break;
+        case TABLE:
+            tables_++;
+            if (chosen_ == NOT_YET && inFirstResource_) {
+                chosen_ = OPEN;
+                tableDepth_ = open_.size();
+            }
+            break;
+        case FIELD:
+            if (inTable) addField(atts);
+            break;
+        case VALUES:
+            if (fieldOpen_ && parent == FIELD) fields_.back().nullValue(attribute(atts, "null"));
+            break;
+        case DATA:
+            if (inTable) {
+                writeHeading();
+                dataOpen_ = true;
+            }
+            break;
+        case BINARY:
+        case BINARY2:
+            if (dataOpen_ && parent == DATA) binary2_ = kind == BINARY2;
+            break;
+        case STREAM:
+            if (dataOpen_ && (parent == BINARY || parent == BINARY2)) startStream(atts);
+            break;
+        case FITS:
+            if (dataOpen_ && parent == DATA) fail("FITS data in a VOTable is not supported");
+            break;
+        case INFO:
+        case PARAM:
+            startStatus(kind, atts);
+            break;
+        default: break;
+    }
+}
+
+void VOTableParser::end(Kind kind) {
+    switch (kind) {
+        case TD:
+            if (cellOpen_) endCell();
+            break;
+        case TR:
+            if (rowOpen_) endRow();
+            break;
+        case STREAM:
+            if (streamOpen_) endStream();
+            break;
+        case DATA: dataOpen_ = false; break;
+        case FIELD: fieldOpen_ = false; break;
+        case TABLE:
+            if (chosen_ == OPEN && open_.size() == tableDepth_) {
+                if (!headingWritten_) writeHeading();
+                chosen_ = DONE;
+            }
+            break;
+        case RESOURCE:
+            if (inFirstResource_ && open_.size() == firstResourceDepth_) inFirstResource_ = false;
+            break;
+        case INFO:
+        case PARAM:
+            if (statusOpen_ && open_.size() == statusDepth_) endStatus();
+            break;
+        default: break;
+    }
+}
+
+void VOTableParser::text(const char* s, size_t n) {
+    if (cellOpen_) {
+        cell_.append(s, n);
+    } else if (streamOpen_) {
+        readStreamText(s, n);
+    } else if (statusOpen_ && open_.size() == statusDepth_ + 1 &&
+               statusText_.size() < MESSAGE_MAX) {
+        statusText_.append(s, std::min(n, MESSAGE_MAX - statusText_.size()));
+    }
+}
+
+// ---------------------------------------------------------------- fields
+
+void VOTableParser::addField(const char** atts) {
+    VOTableField f;
+    const char* name = attribute(atts, "name");
+    if (!name || !*name) name = attribute(atts, "ID");
+    f.name = headingName(name ? name : "", fields_.size());
+    const char* ucd = attribute(atts, "ucd");
+    f.ucd = ucd ? ucd : "";
+    std::string bad = f.describe(attribute(atts, "datatype"), attribute(atts, "arraysize"));
+    if (!bad.empty()) return fail(bad);
+    fields_.push_back(f);
+    fieldOpen_ = true;
+}
+
+void VOTableParser::writeUcdColumn(const char* keyword, const MainColumnUcd& which) {
+    for (size_t i = 0; i < fields_.size(); i++)
+        if (isMainColumn(fields_[i].ucd, which)) {
+            out_.table += std::string(keyword) + ": " + std::to_string(i) + "\n";
+            return;
+        }
+}
+
+/*
+ * VOTableParser::writeHeading --
+ *   Writes the column lines found by UCD (ra and dec only as a pair), the
+ *   heading and the dashes line.
+ */
+void VOTableParser::writeHeading() {
+    if (headingWritten_) return;
+    headingWritten_ = true;
+    if (fields_.empty()) return fail("the TABLE of the VOTable has no FIELD");
+    if (how_.findIdCol) writeUcdColumn("id_col", ID_UCD);
+    if (how_.findPositionCols) {
+        auto hasUcd = [this](const MainColumnUcd& which) {
+            return std::any_of(fields_.begin(), fields_.end(), [&](const VOTableField& f) {
+                return isMainColumn(f.ucd, which);
+            });
+        };
+        if (hasUcd(RA_UCD) && hasUcd(DEC_UCD)) {
+            writeUcdColumn("ra_col", RA_UCD);
+            writeUcdColumn("dec_col", DEC_UCD);
+        }
+    }
+    for (size_t i = 0; i < fields_.size(); i++) {
+        if (i) out_.table += '\t';
+        out_.table += fields_[i].name;
+    }
+    out_.table += '\n';
+    for (size_t i = 0; i < fields_.size(); i++) {
+        if (i) out_.table += '\t';
+        out_.table.append(fields_[i].name.size(), '-');
+    }
+    out_.table += '\n';
+}
+
+// ---------------------------------------------------------------- status
+
+/*
+ * VOTableParser::startStatus --
+ *   Notes an overflow; starts reading the message of an error status
+ *   (QUERY_STATUS "ERROR": the text; "Error": the value, else the text).
+ */
+void VOTableParser::startStatus(Kind kind, const char** atts) {
+    const char* name = attribute(atts, "name");
+    const char* value = attribute(atts, "value");
+    bool queryStatus = kind == INFO && sameTextIgnoringCase(name, "QUERY_STATUS");
+    if (queryStatus && sameTextIgnoringCase(value, "OVERFLOW")) out_.overflow = true;
+    if (!(queryStatus && sameTextIgnoringCase(value, "ERROR")) && !sameTextIgnoringCase(name, "Error"))
+        return;
+    statusOpen_ = true;
+    statusDepth_ = open_.size();
+    statusValue_ = queryStatus || !value ? "" : trim(std::string(value).substr(0, MESSAGE_MAX));
+    statusText_.clear();
+}
+
+void VOTableParser::endStatus() {
+    statusOpen_ = false;
+    std::string message = statusValue_.empty() ? trim(statusText_) : statusValue_;
+    for (char& c : message)
+        if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+    if (serviceError_.empty()) serviceError_ = message.empty() ? "(no message given)" : message;
+}
+
+// ---------------------------------------------------------------- TABLEDATA
+
+void VOTableParser::beginRow() {
+    rowOpen_ = true;
+    cellIndex_ = 0;
+    keepRow_ = how_.rowLimit <= 0 || rows_ < how_.rowLimit;
+}
+
+void VOTableParser::endCell() {
+    cellOpen_ = false;
+    if (cellIndex_ >= fields_.size())
+        return fail("row " + std::to_string(rows_ + 1) + " of the VOTable has more cells than its " +
+                    std::to_string(fields_.size()) + " FIELDs");
+    if (keepRow_) {
+        if (cellIndex_ > 0) out_.table += '\t';
+        fields_[cellIndex_].appendTextCell(cell_.data(), cell_.size(), out_.table);
+    }
+    cellIndex_++;
+}
+
+void VOTableParser::endRow() {
+    rowOpen_ = false;
+    if (keepRow_) {
+        for (size_t i = std::max<size_t>(cellIndex_, 1); i < fields_.size(); i++) out_.table += '\t';
+        out_.table += '\n';
+    } else {
+        out_.overflow = true;
+    }
+    rows_++;
+}
+
+// ---------------------------------------------------------------- BINARY
+
+void VOTableParser::startStream(const char** atts) {
+    if (const char* href = attribute(atts, "href"))
+        return fail(std::string("the VOTable's data is not in the reply (STREAM href=\"") + href +
+                    "\"), and is not fetched");
+    const char* encoding = attribute(atts, "encoding");
+    if (!sameText(encoding, "base64"))
+        return fail(std::string("unsupported STREAM encoding \"") + (encoding ? encoding : "") +
+                    "\" (base64 expected)");
+    streamOpen_ = true;
+    decoder_ = Base64Decoder();
+    bytes_.clear();
+    consumed_ = 0;
+}
+
+void VOTableParser::readStreamText(const char* s, size_t n) {
+    if (!decoder_.decode(s, n, bytes_))
+        return fail(std::string("bad base64 character '") + decoder_.badChar() +
+                    "' in the VOTable's STREAM");
+    readBinaryRows();
+}
+
+/*
+ * VOTableParser::readBinaryRows --
+ *   Makes rows of the whole rows among the decoded bytes (in BINARY2 each
+ *   begins with its null flags, one bit per field) and drops their bytes.
+ */
+void VOTableParser::readBinaryRows() {
+    const size_t flagBytes = binary2_ ? (fields_.size() + 7) / 8 : 0;
+    for (;;) {
+        const unsigned char* row = reinterpret_cast<const unsigned char*>(bytes_.data()) + consumed_;
+        size_t avail = bytes_.size() - consumed_, at = flagBytes;
+        if (avail < flagBytes || fields_.empty()) break;
+        cellBytes_.clear();
+        for (const VOTableField& f : fields_) {
+            size_t n = f.binaryCellBytes(row + at, avail - at);
+            if (n == 0) break;
+            cellBytes_.push_back(n);
+            at += n;
+        }
+        if (cellBytes_.size() < fields_.size()) break;
+        if (how_.rowLimit <= 0 || rows_ < how_.rowLimit) {
+            size_t cellAt = flagBytes;
+            for (size_t i = 0; i < fields_.size(); i++) {
+                if (i) out_.table += '\t';
+                if (!binary2_ || !(row[i / 8] & (0x80 >> (i % 8))))
+                    fields_[i].appendBinaryCell(row + cellAt, out_.table);
+                cellAt += cellBytes_[i];
+            }
+            out_.table += '\n';
+        } else {
+            out_.overflow = true;
+        }
+        rows_++;
+        consumed_ += at;
+    }
+    if (consumed_ > bytes_.size() / 2) {
+        bytes_.erase(0, consumed_);
+        consumed_ = 0;
+    }
+}
+
+void VOTableParser::endStream() {
+    streamOpen_ = false;
+    if (!decoder_.complete() || consumed_ != bytes_.size())
+        fail("the VOTable's binary STREAM ends inside a row");
+}
+
+// ---------------------------------------------------------------- run
+
+/*
+ * VOTableParser::run --
+ *   Hands the body to the parser a piece at a time. A tag that stays
+ *   unfinished over more than VOTABLE_MAX_TAG_BYTES (expat would hold it
+ *   whole) is refused.
+ */
+int VOTableParser::run(const char* body, size_t n) {
+    if (!parser_) return error("can't create an XML parser for the VOTable from ", how_.source);
+    size_t at = 0;
+    do {
+        size_t len = std::min(XML_PIECE_BYTES, n - at);
+        bool last = at + len == n;
+        if (XML_Parse(parser_, body + at, static_cast<int>(len), last) != XML_STATUS_OK) break;
+        at += len;
+        if (at - lastEventEnd_ > VOTABLE_MAX_TAG_BYTES) {
+            fail("an XML tag of the reply is longer than " + std::to_string(VOTABLE_MAX_TAG_BYTES) +
+                 " bytes (a huge attribute?)");
+            break;
+        }
+    } while (at < n);
+    return report();
+}
+
+/*
+ * VOTableParser::report --
+ *   The service's own error first, then what went wrong here, then what the
+ *   XML parser found; a reply without its table is an error too. Notes the
+ *   tables left out.
+ */
+int VOTableParser::report() {
+    if (!serviceError_.empty())
+        return fmt_error("%s reports an error: %s", how_.source, serviceError_.c_str());
+    if (!failure_.empty())
+        return fmt_error("bad VOTable reply from %s: %s", how_.source, failure_.c_str());
+    if (XML_GetErrorCode(parser_) != XML_ERROR_NONE)
+        return fmt_error("bad VOTable reply from %s: XML error at line %lu: %s", how_.source,
+                         static_cast<unsigned long>(XML_GetCurrentLineNumber(parser_)),
+                         XML_ErrorString(XML_GetErrorCode(parser_)));
+    if (chosen_ != DONE)
+        return fmt_error("bad VOTable reply from %s: no TABLE in its first RESOURCE", how_.source);
+    if (tables_ > 1)
+        out_.notice = "the VOTable reply from " + std::string(how_.source) + " holds " +
+                      std::to_string(tables_) +
+                      " tables; only the first table of its first RESOURCE is read";
+    return 0;
+}
+
+}  // namespace
+
+bool isVOTableReply(const char* contentType, const char* body, size_t n) {
+    if (!body || std::none_of(std::begin(XML_TYPES), std::end(XML_TYPES),
+                              [&](const char* t) { return sameText(contentType, t); }))
+        return false;
+    const char* p = body;
+    const char* stop = body + n;
+    if (n >= 3 && std::memcmp(p, "\xEF\xBB\xBF", 3) == 0) p += 3;
+    for (;;) {
+        while (p < stop && isSpace(*p)) p++;
+        if (stop - p >= 2 && std::memcmp(p, "<?", 2) == 0)
+            p = skipPast(p, stop, "?>");
+        else if (stop - p >= 4 && std::memcmp(p, "<!--", 4) == 0)
+            p = skipPast(p, stop, "-->");
+        else if (stop - p >= 9 && std::memcmp(p, "<!DOCTYPE", 9) == 0)
+            p = skipDoctype(p, stop);
+        else
+            break;
+    }
+    if (p >= stop || *p != '<') return false;
+    const char* name = ++p;
+    while (p < stop && !isSpace(*p) && *p != '>' && *p != '/') p++;
+    std::string tag(name, p);
+    return std::strcmp(localName(tag.c_str()), "VOTABLE") == 0;
+}
+
+int convertVOTable(const char* body, size_t n, const VOTableReading& how, VOTableConversion& out) {
+    out = VOTableConversion();
+    VOTableParser parser(how, out);
+    return parser.run(body, n);
+}

@@ -1,0 +1,28 @@
+// Base64: a decoder of base64 text (RFC 4648, the standard alphabet) that
+// takes its input in pieces, as a streaming parser hands it over.
+// White space anywhere is skipped; '=' padding ends the data.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+class Base64Decoder {
+public:
+    // Appends to out the bytes that the n characters of text complete.
+    // Returns true, or false at the first character that is neither of the
+    // alphabet, white space nor padding in its place (badChar() names it);
+    // the decoder then refuses everything that follows.
+    bool decode(const char* text, size_t n, std::string& out);
+    // True when the characters given so far end on a whole group (or on
+    // padding): no bits are left over.
+    bool complete() const { return bits_ == 0 || padded_; }
+    // The character decode refused.
+    char badChar() const { return badChar_; }
+
+private:
+    unsigned value_ = 0;  // the bits of the group under way
+    int bits_ = 0;        // characters of that group so far (0..3)
+    bool padded_ = false;
+    bool failed_ = false;
+    char badChar_ = '\0';
+};
