@@ -28,17 +28,6 @@ const Datatype DATATYPES[] = {
     {"doubleComplex", VOTableField::DoubleComplex, 16},
 };
 
-size_t elementBytes(VOTableField::Type t) {
-    for (const Datatype& d : DATATYPES)
-        if (d.type == t) return d.bytes;
-    return 0;
-}
-
-// The bytes of count elements of type t.
-size_t bytesOf(VOTableField::Type t, size_t count) {
-    return t == VOTableField::Bit ? (count + 7) / 8 : count * elementBytes(t);
-}
-
 uint64_t bigEndian(const unsigned char* p, int n) {
     uint64_t v = 0;
     for (int i = 0; i < n; i++) v = (v << 8) | p[i];
@@ -152,6 +141,7 @@ std::string VOTableField::describe(const char* datatype, const char* arraysize) 
     if (!found) return std::string("unknown datatype \"") + (datatype ? datatype : "") +
                        "\" of FIELD \"" + name + "\"";
     type_ = found->type;
+    elementBytes_ = found->bytes;
     count_ = 1;
     variable_ = false;
     if (!arraysize || !*arraysize) return "";
@@ -206,10 +196,10 @@ void VOTableField::appendTextCell(const char* text, size_t n, std::string& out) 
 }
 
 size_t VOTableField::binaryCellBytes(const unsigned char* p, size_t avail) const {
-    size_t bytes = bytesOf(type_, count_);
+    size_t bytes = bytesOf(count_);
     if (variable_) {
         if (avail < 4) return 0;
-        bytes = 4 + bytesOf(type_, static_cast<size_t>(bigEndian(p, 4)));
+        bytes = 4 + bytesOf(static_cast<size_t>(bigEndian(p, 4)));
     }
     return bytes <= avail ? bytes : 0;
 }
@@ -263,7 +253,7 @@ void VOTableField::appendBinaryCell(const unsigned char* p, std::string& out) co
 
 // The count elements at p separated by blanks (a null boolean element: "?").
 void VOTableField::appendElements(const unsigned char* p, size_t count, std::string& out) const {
-    size_t size = elementBytes(type_);
+    size_t size = elementBytes_;
     for (size_t i = 0; i < count; i++) {
         if (i > 0) out += ' ';
         const unsigned char* e = p + i * size;

@@ -37,9 +37,14 @@ public:
 
 private:
     void appendElements(const unsigned char* p, size_t count, std::string& out) const;
+    // The bytes of count elements.
+    size_t bytesOf(size_t count) const {
+        return type_ == Bit ? (count + 7) / 8 : count * elementBytes_;
+    }
     bool isNullNumber(const unsigned char* p) const;
 
     Type type_ = Char;
+    size_t elementBytes_ = 1;  // bytes of one element (0 for bits)
     size_t count_ = 1;       // elements of a fixed-size cell
     bool variable_ = false;  // a 4-byte element count comes first
     std::string null_;       // VALUES null, as written

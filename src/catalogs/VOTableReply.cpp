@@ -16,6 +16,8 @@ namespace {
 
 // Bytes handed to the parser at a time.
 const size_t XML_PIECE_BYTES = size_t(1) << 16;
+// Base64 text decoded at a time.
+const size_t STREAM_PIECE_BYTES = size_t(1) << 18;
 // Longest service message kept.
 const size_t MESSAGE_MAX = 4096;
 
@@ -169,6 +171,7 @@ private:
 
     bool streamOpen_ = false, binary2_ = false;
     Base64Decoder decoder_;
+    std::string streamText_;  // base64 text not yet decoded
     std::string bytes_;   // decoded bytes not yet made rows
     size_t consumed_ = 0;  // of bytes_, made rows
     std::vector<size_t> cellBytes_;
@@ -495,12 +498,23 @@ void VOTableParser::startStream(const char** atts) {
                     "\" (base64 expected)");
     streamOpen_ = true;
     decoder_ = Base64Decoder();
+    streamText_.clear();
     bytes_.clear();
     consumed_ = 0;
 }
 
+/*
+ * VOTableParser::readStreamText --
+ *   Gathers the stream's text (expat hands it over a line at a time) and
+ *   decodes it STREAM_PIECE_BYTES at a time, or all at the stream's end
+ *   (n 0).
+ */
 void VOTableParser::readStreamText(const char* s, size_t n) {
-    if (!decoder_.decode(s, n, bytes_))
+    streamText_.append(s, n);
+    if (n > 0 && streamText_.size() < STREAM_PIECE_BYTES) return;
+    bool decoded = decoder_.decode(streamText_.data(), streamText_.size(), bytes_);
+    streamText_.clear();
+    if (!decoded)
         return fail(std::string("bad base64 character '") + decoder_.badChar() +
                     "' in the VOTable's STREAM");
     readBinaryRows();
@@ -547,7 +561,9 @@ void VOTableParser::readBinaryRows() {
 }
 
 void VOTableParser::endStream() {
+    readStreamText("", 0);
     streamOpen_ = false;
+    if (!failure_.empty()) return;
     if (!decoder_.complete() || consumed_ != bytes_.size())
         fail("the VOTable's binary STREAM ends inside a row");
 }

@@ -33,6 +33,20 @@ bool Base64Decoder::decode(const char* text, size_t n, std::string& out) {
             out.append(bytes, held);
             held = 0;
         }
+        if (bits_ == 0 && !padded_ && n - i >= 4) {
+            // A whole group at once, the common case.
+            const unsigned char* q = reinterpret_cast<const unsigned char*>(text + i);
+            int a = ALPHABET.value[q[0]], b = ALPHABET.value[q[1]], c = ALPHABET.value[q[2]],
+                d = ALPHABET.value[q[3]];
+            if ((a | b | c | d) >= 0) {
+                unsigned v = (unsigned(a) << 18) | (unsigned(b) << 12) | (unsigned(c) << 6) | unsigned(d);
+                bytes[held++] = static_cast<char>(v >> 16);
+                bytes[held++] = static_cast<char>(v >> 8);
+                bytes[held++] = static_cast<char>(v);
+                i += 3;
+                continue;
+            }
+        }
         char c = text[i];
         int v = ALPHABET.value[static_cast<unsigned char>(c)];
         if (v >= 0 && !padded_) {
