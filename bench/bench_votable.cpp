@@ -55,7 +55,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s TABLEDATA.xml BINARY2.xml TABLE.tab\n", argv[0]);
         return 2;
     }
-    std::string tabledata = readWhole(argv[1]), binary2 = readWhole(argv[2]), tab = readWhole(argv[3]);
+    std::string tabledata = readWhole(argv[1]), binary2 = readWhole(argv[2]),
+                tab = readWhole(argv[3]);
     long rows = 0;
     auto measure = [&](const char* name, const std::function<long()>& run) {
         double s = bestOfThree([&] { rows = run(); });
@@ -65,15 +66,17 @@ int main(int argc, char** argv) {
     };
     bool ok = measure("tabledata_convert", [&] { return convertRows(tabledata, nullptr); }) &&
               measure("binary2_convert", [&] { return convertRows(binary2, nullptr); }) &&
-              measure("tab_read", [&] {
-                  QueryResult r;
-                  r.init(tab.c_str());
-                  return static_cast<long>(r.numRows());
-              }) &&
-              measure("binary2_to_result", [&] {
-                  QueryResult r;
-                  return convertRows(binary2, &r);
-              }) &&
+              measure("tab_read",
+                      [&] {
+                          QueryResult r;
+                          r.init(tab.c_str());
+                          return static_cast<long>(r.numRows());
+                      }) &&
+              measure("binary2_to_result",
+                      [&] {
+                          QueryResult r;
+                          return convertRows(binary2, &r);
+                      }) &&
               measure("tabledata_to_result", [&] {
                   QueryResult r;
                   return convertRows(tabledata, &r);

@@ -164,7 +164,8 @@ int AstroCatalog::genHttpQuery(char* buf, int bufSize, AstroQuery& q, const char
     if (shortName && std::strncmp(shortName, "gsc", 3) == 0 && q.mag1() == 0.0 && q.mag2() == 0.0)
         q.mag(15.0);
     bool coneSearch = sameText(entry_->servType(), "scs");
-    UrlExpansion e = coneSearch ? expandConeSearchUrl(urlTemplate, q) : expandUrlTemplate(urlTemplate, q);
+    UrlExpansion e =
+        coneSearch ? expandConeSearchUrl(urlTemplate, q) : expandUrlTemplate(urlTemplate, q);
     if (const char* search = unexpressedSearch(e, q))
         return fmt_error("%s does not suppport search by %s", displayName(entry_), search);
     if (coneSearch && !e.usedWorld)

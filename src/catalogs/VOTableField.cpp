@@ -1,8 +1,8 @@
 // VOTableField: the datatypes of VOTable fields and the text of their cells.
 #include "catalogs/VOTableField.h"
 
-#include <charconv>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -19,11 +19,16 @@ struct Datatype {
 };
 
 const Datatype DATATYPES[] = {
-    {"boolean", VOTableField::Boolean, 1},     {"bit", VOTableField::Bit, 0},
-    {"unsignedByte", VOTableField::UnsignedByte, 1}, {"short", VOTableField::Short, 2},
-    {"int", VOTableField::Int, 4},             {"long", VOTableField::Long, 8},
-    {"char", VOTableField::Char, 1},           {"unicodeChar", VOTableField::UnicodeChar, 2},
-    {"float", VOTableField::Float, 4},         {"double", VOTableField::Double, 8},
+    {"boolean", VOTableField::Boolean, 1},
+    {"bit", VOTableField::Bit, 0},
+    {"unsignedByte", VOTableField::UnsignedByte, 1},
+    {"short", VOTableField::Short, 2},
+    {"int", VOTableField::Int, 4},
+    {"long", VOTableField::Long, 8},
+    {"char", VOTableField::Char, 1},
+    {"unicodeChar", VOTableField::UnicodeChar, 2},
+    {"float", VOTableField::Float, 4},
+    {"double", VOTableField::Double, 8},
     {"floatComplex", VOTableField::FloatComplex, 8},
     {"doubleComplex", VOTableField::DoubleComplex, 16},
 };
@@ -50,10 +55,14 @@ double doubleAt(const unsigned char* p) {
 
 long long integerAt(VOTableField::Type t, const unsigned char* p) {
     switch (t) {
-        case VOTableField::UnsignedByte: return p[0];
-        case VOTableField::Short: return static_cast<int16_t>(bigEndian(p, 2));
-        case VOTableField::Int: return static_cast<int32_t>(bigEndian(p, 4));
-        default: return static_cast<int64_t>(bigEndian(p, 8));
+        case VOTableField::UnsignedByte:
+            return p[0];
+        case VOTableField::Short:
+            return static_cast<int16_t>(bigEndian(p, 2));
+        case VOTableField::Int:
+            return static_cast<int32_t>(bigEndian(p, 4));
+        default:
+            return static_cast<int64_t>(bigEndian(p, 8));
     }
 }
 
@@ -138,8 +147,9 @@ std::string VOTableField::describe(const char* datatype, const char* arraysize) 
     const Datatype* found = nullptr;
     for (const Datatype& d : DATATYPES)
         if (sameText(datatype, d.name)) found = &d;
-    if (!found) return std::string("unknown datatype \"") + (datatype ? datatype : "") +
-                       "\" of FIELD \"" + name + "\"";
+    if (!found)
+        return std::string("unknown datatype \"") + (datatype ? datatype : "") + "\" of FIELD \"" +
+               name + "\"";
     type_ = found->type;
     elementBytes_ = found->bytes;
     count_ = 1;
@@ -208,11 +218,17 @@ size_t VOTableField::binaryCellBytes(const unsigned char* p, size_t avail) const
 // or NaN for a float.
 bool VOTableField::isNullNumber(const unsigned char* p) const {
     switch (type_) {
-        case UnsignedByte: case Short: case Int: case Long:
+        case UnsignedByte:
+        case Short:
+        case Int:
+        case Long:
             return nullIsInt_ && integerAt(type_, p) == nullInt_;
-        case Float: return std::isnan(floatAt(p));
-        case Double: return std::isnan(doubleAt(p));
-        default: return false;
+        case Float:
+            return std::isnan(floatAt(p));
+        case Double:
+            return std::isnan(doubleAt(p));
+        default:
+            return false;
     }
 }
 
@@ -263,9 +279,15 @@ void VOTableField::appendElements(const unsigned char* p, size_t count, std::str
                 out += *text ? text : "?";
                 break;
             }
-            case Bit: out += (p[i / 8] >> (7 - i % 8)) & 1 ? '1' : '0'; break;
-            case Float: appendReal(floatAt(e), out); break;
-            case Double: appendReal(doubleAt(e), out); break;
+            case Bit:
+                out += (p[i / 8] >> (7 - i % 8)) & 1 ? '1' : '0';
+                break;
+            case Float:
+                appendReal(floatAt(e), out);
+                break;
+            case Double:
+                appendReal(doubleAt(e), out);
+                break;
             case FloatComplex:
                 appendReal(floatAt(e), out);
                 out += ' ';
@@ -276,7 +298,9 @@ void VOTableField::appendElements(const unsigned char* p, size_t count, std::str
                 out += ' ';
                 appendReal(doubleAt(e + 8), out);
                 break;
-            default: appendNumber(integerAt(type_, e), out); break;
+            default:
+                appendNumber(integerAt(type_, e), out);
+                break;
         }
     }
 }

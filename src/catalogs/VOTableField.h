@@ -14,8 +14,18 @@
 class VOTableField {
 public:
     enum Type {
-        Boolean, Bit, UnsignedByte, Short, Int, Long, Char, UnicodeChar,
-        Float, Double, FloatComplex, DoubleComplex
+        Boolean,
+        Bit,
+        UnsignedByte,
+        Short,
+        Int,
+        Long,
+        Char,
+        UnicodeChar,
+        Float,
+        Double,
+        FloatComplex,
+        DoubleComplex
     };
 
     // Reads the datatype and arraysize attributes (arraysize null: one
@@ -45,9 +55,9 @@ private:
 
     Type type_ = Char;
     size_t elementBytes_ = 1;  // bytes of one element (0 for bits)
-    size_t count_ = 1;       // elements of a fixed-size cell
-    bool variable_ = false;  // a 4-byte element count comes first
-    std::string null_;       // VALUES null, as written
+    size_t count_ = 1;         // elements of a fixed-size cell
+    bool variable_ = false;    // a 4-byte element count comes first
+    std::string null_;         // VALUES null, as written
     bool hasNull_ = false;
     long long nullInt_ = 0;  // null_ read as an integer
     bool nullIsInt_ = false;

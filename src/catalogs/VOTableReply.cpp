@@ -105,8 +105,22 @@ public:
 
 private:
     enum Kind {
-        VOTABLE, RESOURCE, TABLE, FIELD, VALUES, DATA, TABLEDATA, TR, TD, BINARY, BINARY2,
-        STREAM, FITS, INFO, PARAM, OTHER
+        VOTABLE,
+        RESOURCE,
+        TABLE,
+        FIELD,
+        VALUES,
+        DATA,
+        TABLEDATA,
+        TR,
+        TD,
+        BINARY,
+        BINARY2,
+        STREAM,
+        FITS,
+        INFO,
+        PARAM,
+        OTHER
     };
     static Kind kindOf(const char* name);
     static const char* attribute(const char** atts, const char* name);
@@ -125,8 +139,8 @@ private:
     void text(const char* s, size_t n);
     // Notes how far the parser has come (the end of the current event).
     void moved() {
-        lastEventEnd_ =
-            static_cast<size_t>(XML_GetCurrentByteIndex(parser_) + XML_GetCurrentByteCount(parser_));
+        lastEventEnd_ = static_cast<size_t>(XML_GetCurrentByteIndex(parser_) +
+                                            XML_GetCurrentByteCount(parser_));
     }
     // Keeps the first failure and stops the parser.
     void fail(const std::string& message);
@@ -141,6 +155,7 @@ private:
     void beginRow();
     void endCell();
     void endRow();
+    void keepLineStart(size_t lineStart, bool heading = false);
     void readStreamText(const char* s, size_t n);
     void readBinaryRows();
     void endStream();
@@ -172,8 +187,8 @@ private:
     bool streamOpen_ = false, binary2_ = false;
     Base64Decoder decoder_;
     std::string streamText_;  // base64 text not yet decoded
-    std::string bytes_;   // decoded bytes not yet made rows
-    size_t consumed_ = 0;  // of bytes_, made rows
+    std::string bytes_;       // decoded bytes not yet made rows
+    size_t consumed_ = 0;     // of bytes_, made rows
     std::vector<size_t> cellBytes_;
 
     bool statusOpen_ = false;  // an INFO or PARAM giving an error
@@ -199,11 +214,11 @@ VOTableParser::Kind VOTableParser::kindOf(const char* name) {
     static const struct {
         const char* name;
         Kind kind;
-    } kinds[] = {{"TD", TD},         {"TR", TR},         {"STREAM", STREAM},
-                 {"FIELD", FIELD},   {"VALUES", VALUES}, {"DATA", DATA},
-                 {"TABLEDATA", TABLEDATA}, {"BINARY", BINARY}, {"BINARY2", BINARY2},
-                 {"TABLE", TABLE},   {"RESOURCE", RESOURCE}, {"INFO", INFO},
-                 {"PARAM", PARAM},   {"FITS", FITS},     {"VOTABLE", VOTABLE}};
+    } kinds[] = {
+        {"TD", TD},           {"TR", TR},       {"STREAM", STREAM},       {"FIELD", FIELD},
+        {"VALUES", VALUES},   {"DATA", DATA},   {"TABLEDATA", TABLEDATA}, {"BINARY", BINARY},
+        {"BINARY2", BINARY2}, {"TABLE", TABLE}, {"RESOURCE", RESOURCE},   {"INFO", INFO},
+        {"PARAM", PARAM},     {"FITS", FITS},   {"VOTABLE", VOTABLE}};
     const char* local = localName(name);
     for (const auto& k : kinds)
         if (std::strcmp(local, k.name) == 0) return k.kind;
@@ -221,8 +236,7 @@ void XMLCALL VOTableParser::onStart(void* self, const XML_Char* name, const XML_
     if (!p->failure_.empty()) return;
     p->moved();
     if (p->open_.size() >= VOTABLE_MAX_DEPTH) {
-        p->fail("the XML is nested deeper than " + std::to_string(VOTABLE_MAX_DEPTH) +
-                " elements");
+        p->fail("the XML is nested deeper than " + std::to_string(VOTABLE_MAX_DEPTH) + " elements");
         return;
     }
     Kind kind = kindOf(name);
@@ -263,8 +277,8 @@ void XMLCALL VOTableParser::onEntityDecl(void* self, const XML_Char* name, int, 
 }
 
 void XMLCALL VOTableParser::onSkippedEntity(void* self, const XML_Char* name, int) {
-    static_cast<VOTableParser*>(self)->fail(std::string("the XML refers to the undeclared entity \"") +
-                                            name + "\"");
+    static_cast<VOTableParser*>(self)->fail(
+        std::string("the XML refers to the undeclared entity \"") + name + "\"");
 }
 
 void VOTableParser::fail(const std::string& message) {
@@ -326,7 +340,8 @@ void VOTableParser::start(Kind kind, const char** atts) {
         case PARAM:
             startStatus(kind, atts);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -341,8 +356,12 @@ void VOTableParser::end(Kind kind) {
         case STREAM:
             if (streamOpen_) endStream();
             break;
-        case DATA: dataOpen_ = false; break;
-        case FIELD: fieldOpen_ = false; break;
+        case DATA:
+            dataOpen_ = false;
+            break;
+        case FIELD:
+            fieldOpen_ = false;
+            break;
         case TABLE:
             if (chosen_ == OPEN && open_.size() == tableDepth_) {
                 if (!headingWritten_) writeHeading();
@@ -356,7 +375,8 @@ void VOTableParser::end(Kind kind) {
         case PARAM:
             if (statusOpen_ && open_.size() == statusDepth_) endStatus();
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -406,19 +426,20 @@ void VOTableParser::writeHeading() {
     if (how_.findIdCol) writeUcdColumn("id_col", ID_UCD);
     if (how_.findPositionCols) {
         auto hasUcd = [this](const MainColumnUcd& which) {
-            return std::any_of(fields_.begin(), fields_.end(), [&](const VOTableField& f) {
-                return isMainColumn(f.ucd, which);
-            });
+            return std::any_of(fields_.begin(), fields_.end(),
+                               [&](const VOTableField& f) { return isMainColumn(f.ucd, which); });
         };
         if (hasUcd(RA_UCD) && hasUcd(DEC_UCD)) {
             writeUcdColumn("ra_col", RA_UCD);
             writeUcdColumn("dec_col", DEC_UCD);
         }
     }
+    size_t headingStart = out_.table.size();
     for (size_t i = 0; i < fields_.size(); i++) {
         if (i) out_.table += '\t';
         out_.table += fields_[i].name;
     }
+    keepLineStart(headingStart, true);
     out_.table += '\n';
     for (size_t i = 0; i < fields_.size(); i++) {
         if (i) out_.table += '\t';
@@ -439,7 +460,8 @@ void VOTableParser::startStatus(Kind kind, const char** atts) {
     const char* value = attribute(atts, "value");
     bool queryStatus = kind == INFO && sameTextIgnoringCase(name, "QUERY_STATUS");
     if (queryStatus && sameTextIgnoringCase(value, "OVERFLOW")) out_.overflow = true;
-    if (!(queryStatus && sameTextIgnoringCase(value, "ERROR")) && !sameTextIgnoringCase(name, "Error"))
+    if (!(queryStatus && sameTextIgnoringCase(value, "ERROR")) &&
+        !sameTextIgnoringCase(name, "Error"))
         return;
     statusOpen_ = true;
     statusDepth_ = open_.size();
@@ -466,19 +488,36 @@ void VOTableParser::beginRow() {
 void VOTableParser::endCell() {
     cellOpen_ = false;
     if (cellIndex_ >= fields_.size())
-        return fail("row " + std::to_string(rows_ + 1) + " of the VOTable has more cells than its " +
-                    std::to_string(fields_.size()) + " FIELDs");
+        return fail("row " + std::to_string(rows_ + 1) +
+                    " of the VOTable has more cells than its " + std::to_string(fields_.size()) +
+                    " FIELDs");
     if (keepRow_) {
+        size_t rowStart = out_.table.size();
         if (cellIndex_ > 0) out_.table += '\t';
         fields_[cellIndex_].appendTextCell(cell_.data(), cell_.size(), out_.table);
+        if (cellIndex_ == 0) keepLineStart(rowStart);
     }
     cellIndex_++;
+}
+
+/*
+ * VOTableParser::keepLineStart --
+ *   A line of the table text that begins with "[EOD]" would end the rows,
+ *   one that begins with '-' in the heading would be taken for the dashes:
+ *   such a line, from lineStart on, gets a blank in front, which the table
+ *   reader trims from the cell.
+ */
+void VOTableParser::keepLineStart(size_t lineStart, bool heading) {
+    const std::string& t = out_.table;
+    if (t.compare(lineStart, 5, "[EOD]") == 0 || (heading && t[lineStart] == '-'))
+        out_.table.insert(lineStart, 1, ' ');
 }
 
 void VOTableParser::endRow() {
     rowOpen_ = false;
     if (keepRow_) {
-        for (size_t i = std::max<size_t>(cellIndex_, 1); i < fields_.size(); i++) out_.table += '\t';
+        for (size_t i = std::max<size_t>(cellIndex_, 1); i < fields_.size(); i++)
+            out_.table += '\t';
         out_.table += '\n';
     } else {
         out_.overflow = true;
@@ -528,7 +567,8 @@ void VOTableParser::readStreamText(const char* s, size_t n) {
 void VOTableParser::readBinaryRows() {
     const size_t flagBytes = binary2_ ? (fields_.size() + 7) / 8 : 0;
     for (;;) {
-        const unsigned char* row = reinterpret_cast<const unsigned char*>(bytes_.data()) + consumed_;
+        const unsigned char* row =
+            reinterpret_cast<const unsigned char*>(bytes_.data()) + consumed_;
         size_t avail = bytes_.size() - consumed_, at = flagBytes;
         if (avail < flagBytes || fields_.empty()) break;
         cellBytes_.clear();
@@ -540,11 +580,12 @@ void VOTableParser::readBinaryRows() {
         }
         if (cellBytes_.size() < fields_.size()) break;
         if (how_.rowLimit <= 0 || rows_ < how_.rowLimit) {
-            size_t cellAt = flagBytes;
+            size_t rowStart = out_.table.size(), cellAt = flagBytes;
             for (size_t i = 0; i < fields_.size(); i++) {
                 if (i) out_.table += '\t';
                 if (!binary2_ || !(row[i / 8] & (0x80 >> (i % 8))))
                     fields_[i].appendBinaryCell(row + cellAt, out_.table);
+                if (i == 0) keepLineStart(rowStart);
                 cellAt += cellBytes_[i];
             }
             out_.table += '\n';
@@ -572,9 +613,9 @@ void VOTableParser::endStream() {
 
 /*
  * VOTableParser::run --
- *   Hands the body to the parser a piece at a time. A tag that stays
- *   unfinished over more than VOTABLE_MAX_TAG_BYTES (expat would hold it
- *   whole) is refused.
+ *   Hands the body to the parser a piece at a time. A tag (or comment,
+ *   declaration) that stays unfinished over more than VOTABLE_MAX_TAG_BYTES
+ *   (expat would hold it whole) is refused.
  */
 int VOTableParser::run(const char* body, size_t n) {
     if (!parser_) return error("can't create an XML parser for the VOTable from ", how_.source);
@@ -585,8 +626,8 @@ int VOTableParser::run(const char* body, size_t n) {
         if (XML_Parse(parser_, body + at, static_cast<int>(len), last) != XML_STATUS_OK) break;
         at += len;
         if (at - lastEventEnd_ > VOTABLE_MAX_TAG_BYTES) {
-            fail("an XML tag of the reply is longer than " + std::to_string(VOTABLE_MAX_TAG_BYTES) +
-                 " bytes (a huge attribute?)");
+            fail("an XML tag or other markup of the reply is longer than " +
+                 std::to_string(VOTABLE_MAX_TAG_BYTES) + " bytes (a huge attribute?)");
             break;
         }
     } while (at < n);

@@ -16,7 +16,7 @@
 // element's text). XML is read safely: no external entity or DTD is ever
 // loaded (a DOCTYPE naming one is read past), entity declarations are
 // refused (no expansion bombs), and the nesting depth and the size of one
-// tag (its attributes) are limited.
+// tag (its attributes), comment or declaration are limited.
 #pragma once
 
 #include <cstddef>
@@ -48,5 +48,4 @@ bool isVOTableReply(const char* contentType, const char* body, size_t n);
 
 // Converts the n bytes of body into out. Returns 0, or 1 after reporting
 // (the service's error, or what is wrong with the XML or the table).
-int convertVOTable(const char* body, size_t n, const VOTableReading& how,
-                   VOTableConversion& out);
+int convertVOTable(const char* body, size_t n, const VOTableReading& how, VOTableConversion& out);

@@ -78,11 +78,20 @@ void appendEscaped(std::string& out, const char* text) {
             continue;
         }
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += (c < 0x20 && c != '\t') ? '?' : static_cast<char>(c);
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += (c < 0x20 && c != '\t') ? '?' : static_cast<char>(c);
         }
         i++;
     }

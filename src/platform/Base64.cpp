@@ -11,7 +11,8 @@ struct Base64Alphabet {
     constexpr Base64Alphabet() : value() {
         for (int i = 0; i < 256; i++) value[i] = -1;
         const char* letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-        for (int i = 0; i < 64; i++) value[static_cast<unsigned char>(letters[i])] = static_cast<signed char>(i);
+        for (int i = 0; i < 64; i++)
+            value[static_cast<unsigned char>(letters[i])] = static_cast<signed char>(i);
     }
 };
 constexpr Base64Alphabet ALPHABET;
@@ -39,7 +40,8 @@ bool Base64Decoder::decode(const char* text, size_t n, std::string& out) {
             int a = ALPHABET.value[q[0]], b = ALPHABET.value[q[1]], c = ALPHABET.value[q[2]],
                 d = ALPHABET.value[q[3]];
             if ((a | b | c | d) >= 0) {
-                unsigned v = (unsigned(a) << 18) | (unsigned(b) << 12) | (unsigned(c) << 6) | unsigned(d);
+                unsigned v =
+                    (unsigned(a) << 18) | (unsigned(b) << 12) | (unsigned(c) << 6) | unsigned(d);
                 bytes[held++] = static_cast<char>(v >> 16);
                 bytes[held++] = static_cast<char>(v >> 8);
                 bytes[held++] = static_cast<char>(v);

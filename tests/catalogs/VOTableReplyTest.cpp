@@ -18,8 +18,7 @@
 namespace {
 
 std::string base64(const std::string& bytes) {
-    static const char* letters =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    static const char* letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::string out;
     for (size_t i = 0; i < bytes.size(); i += 3) {
         size_t n = std::min<size_t>(3, bytes.size() - i);
@@ -79,20 +78,22 @@ TEST(VOTableReply, DatatypesAndSerialisations) {
                  binary2(bytes({0, 0xA0, 0x3F, 0xC0, 0, 0, 0xC0, 0x20, 0, 0}))),
          "b\tc\n-\t-\n1 0 1\t1.5 -2.5\n"},
         {"a BINARY2 null flag empties the cell whatever its bytes",
-         votable("<FIELD name=\"u\" datatype=\"unsignedByte\"/><FIELD name=\"l\" datatype=\"long\"/>",
-                 binary2(bytes({0x40, 200, 0, 0, 0, 0, 0, 0, 0, 9}))),
+         votable(
+             "<FIELD name=\"u\" datatype=\"unsignedByte\"/><FIELD name=\"l\" datatype=\"long\"/>",
+             binary2(bytes({0x40, 200, 0, 0, 0, 0, 0, 0, 0, 9}))),
          "u\tl\n-\t-\n200\t\n"},
         {"a variable array, a padded text and a null long value in BINARY",
-         votable("<FIELD name=\"v\" datatype=\"int\" arraysize=\"*\"/>"
-                 "<FIELD name=\"t\" datatype=\"char\" arraysize=\"5\"/>"
-                 "<FIELD name=\"l\" datatype=\"long\"><VALUES null=\"-1\"/></FIELD>",
-                 binary(bytes({0, 0, 0, 2, 0, 0, 0, 7, 0xFF, 0xFF, 0xFF, 0xF9, 'a', ' ', 'b', 0, 'x',
-                               0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}))),
+         votable(
+             "<FIELD name=\"v\" datatype=\"int\" arraysize=\"*\"/>"
+             "<FIELD name=\"t\" datatype=\"char\" arraysize=\"5\"/>"
+             "<FIELD name=\"l\" datatype=\"long\"><VALUES null=\"-1\"/></FIELD>",
+             binary(bytes({0,   0,   0, 2,   0,    0,    0,    7,    0xFF, 0xFF, 0xFF, 0xF9, 'a',
+                           ' ', 'b', 0, 'x', 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}))),
          "v\tt\tl\n-\t-\t-\n7 -7\ta b\t\n"},
         {"doubles: NaN is null alone, written within an array",
          votable(oneDouble + "<FIELD name=\"a\" datatype=\"double\" arraysize=\"2\"/>",
-                 binary(bytes({0x7F, 0xF8, 0, 0, 0, 0, 0, 0, 0x7F, 0xF8, 0, 0, 0, 0, 0, 0, 0x3F,
-                               0xF0, 0, 0, 0, 0, 0, 0}))),
+                 binary(bytes({0x7F, 0xF8, 0, 0, 0,    0,    0, 0, 0x7F, 0xF8, 0, 0,
+                               0,    0,    0, 0, 0x3F, 0xF0, 0, 0, 0,    0,    0, 0}))),
          "d\ta\n-\t-\n\tNaN 1\n"},
         {"TABLEDATA: booleans, nulls, folded text, short rows padded",
          votable("<FIELD name=\"ok\" datatype=\"boolean\"/><FIELD name=\"i\" datatype=\"short\">"
@@ -104,16 +105,15 @@ TEST(VOTableReply, DatatypesAndSerialisations) {
          votable("<FIELD datatype=\"char\" arraysize=\"*\"/>",
                  "<TABLEDATA><TR><TD><![CDATA[<x> & y]]></TD></TR></TABLEDATA>"),
          "col1\n----\n<x> & y\n"},
-        {"a table without DATA has only its heading", votable(oneDouble, "") ,
-         "d\n-\n"},
+        {"a table without DATA has only its heading", votable(oneDouble, ""), "d\n-\n"},
         {"unknown datatype", votable("<FIELD name=\"d\" datatype=\"real\"/>", ""),
          "error: bad VOTable reply from svc: unknown datatype \"real\" of FIELD \"d\""},
-        {"bad arraysize",
-         votable("<FIELD name=\"d\" datatype=\"int\" arraysize=\"3x\"/>", ""),
+        {"bad arraysize", votable("<FIELD name=\"d\" datatype=\"int\" arraysize=\"3x\"/>", ""),
          "error: bad VOTable reply from svc: bad arraysize \"3x\" of FIELD \"d\""},
         {"more cells than FIELDs",
          votable(oneDouble, "<TABLEDATA><TR><TD>1</TD><TD>2</TD></TR></TABLEDATA>"),
-         "error: bad VOTable reply from svc: row 1 of the VOTable has more cells than its 1 FIELDs"},
+         "error: bad VOTable reply from svc: row 1 of the VOTable has more cells than its 1 "
+         "FIELDs"},
         {"a stream cut inside a row", votable(oneDouble, binary(bytes({1, 2, 3}))),
          "error: bad VOTable reply from svc: the VOTable's binary STREAM ends inside a row"},
         {"a bad base64 character",
@@ -143,8 +143,9 @@ TEST(VOTableReply, RowLimitAndColumnsByUcd) {
         "<FIELD name=\"dec\" datatype=\"double\" ucd=\"pos.eq.dec;meta.main\"/>"
         "<FIELD name=\"ra\" datatype=\"double\" ucd=\"POS.EQ.RA;META.MAIN\"/>"
         "<FIELD name=\"id\" datatype=\"int\" ucd=\"meta.main;meta.id\"/>";
-    std::string rows = "<TABLEDATA><TR><TD>1</TD><TD>2</TD><TD>3</TD></TR>"
-                       "<TR><TD>4</TD><TD>5</TD><TD>6</TD></TR></TABLEDATA>";
+    std::string rows =
+        "<TABLEDATA><TR><TD>1</TD><TD>2</TD><TD>3</TD></TR>"
+        "<TR><TD>4</TD><TD>5</TD><TD>6</TD></TR></TABLEDATA>";
     VOTableReading how;
     how.rowLimit = 1;
     how.findIdCol = true;
@@ -161,6 +162,21 @@ TEST(VOTableReply, RowLimitAndColumnsByUcd) {
     xml = votable("<FIELD name=\"ra\" datatype=\"double\" ucd=\"pos.eq.ra;meta.main\"/>",
                   "<TABLEDATA><TR><TD>1</TD></TR></TABLEDATA>");
     EXPECT_EQ(convert(xml, how), "ra\n--\n1\n");
+}
+
+TEST(VOTableReply, CellsThatWouldEndTheTableAreKept) {
+    std::string xml = votable(
+        "<FIELD name=\"-x\" datatype=\"char\" arraysize=\"*\"/>"
+        "<FIELD name=\"n\" datatype=\"int\"/>",
+        "<TABLEDATA><TR><TD>[EOD] a</TD><TD>1</TD></TR>"
+        "<TR><TD>-</TD><TD>2</TD></TR></TABLEDATA>");
+    QueryResult r;
+    ASSERT_EQ(r.init(convert(xml).c_str()), 0) << last_error();
+    ASSERT_EQ(r.numRows(), 2);
+    char* cell = nullptr;
+    ASSERT_EQ(r.get(0, 0, cell), 0);
+    EXPECT_STREQ(cell, "[EOD] a");
+    EXPECT_STREQ(r.colName(0), "-x");
 }
 
 TEST(VOTableReply, RecognisedByTypeAndRoot) {
@@ -208,9 +224,10 @@ TEST(VOTableWriter, SavedResultReadsBack) {
 
     VOTableReading how;
     how.findIdCol = how.findPositionCols = true;
-    EXPECT_EQ(convert(xml, how),
-              "id_col: 1\nra_col: 2\ndec_col: 3\nmag\tname\tra\tdec\tnote\n---\t----\t--\t---\t----\n"
-              "1\ta&b\t10.5\t-20\tx<y \"q\"\n2.5\tc\xC3\xA9\t11\t21.25\t\n\tutf8 \xC3\xA9\t12\t22\tz\n");
+    EXPECT_EQ(
+        convert(xml, how),
+        "id_col: 1\nra_col: 2\ndec_col: 3\nmag\tname\tra\tdec\tnote\n---\t----\t--\t---\t----\n"
+        "1\ta&b\t10.5\t-20\tx<y \"q\"\n2.5\tc\xC3\xA9\t11\t21.25\t\n\tutf8 \xC3\xA9\t12\t22\tz\n");
 
     QueryResult empty;
     EXPECT_EQ(writeVOTable(empty, saved), 1);
@@ -218,8 +235,10 @@ TEST(VOTableWriter, SavedResultReadsBack) {
 }
 
 TEST(VOTableWriter, FileNames) {
-    for (const char* name : {"a.xml", "/x/b.VOT", "c.Xml"}) EXPECT_TRUE(isVOTableFileName(name)) << name;
-    for (const char* name : {"a.tab", ".xml", "xml", "a.xml.gz", ""}) EXPECT_FALSE(isVOTableFileName(name)) << name;
+    for (const char* name : {"a.xml", "/x/b.VOT", "c.Xml"})
+        EXPECT_TRUE(isVOTableFileName(name)) << name;
+    for (const char* name : {"a.tab", ".xml", "xml", "a.xml.gz", ""})
+        EXPECT_FALSE(isVOTableFileName(name)) << name;
     EXPECT_FALSE(isVOTableFileName(nullptr));
 }
 

@@ -16,12 +16,9 @@ TEST(Base64, DecodesInPieces) {
         bool ok;
         bool complete;
     } cases[] = {
-        {{"TWFu", "TW", "E="}, "ManMa", true, true},
-        {{"T", "Q", "=", "="}, "M", true, true},
-        {{" TW\nFu \r\n"}, "Man", true, true},
-        {{"TWF"}, "", true, false},
-        {{"TQ==", "TQ"}, "M", false, true},
-        {{"T=QQ"}, "", false, false},
+        {{"TWFu", "TW", "E="}, "ManMa", true, true}, {{"T", "Q", "=", "="}, "M", true, true},
+        {{" TW\nFu \r\n"}, "Man", true, true},       {{"TWF"}, "", true, false},
+        {{"TQ==", "TQ"}, "M", false, true},          {{"T=QQ"}, "", false, false},
     };
     for (const Case& c : cases) {
         Base64Decoder d;
