@@ -619,6 +619,9 @@ void VOTableParser::endStream() {
  */
 int VOTableParser::run(const char* body, size_t n) {
     if (!parser_) return error("can't create an XML parser for the VOTable from ", how_.source);
+    // The text of all rows is about as long as the reply; untouched room
+    // costs no memory.
+    if (how_.rowLimit <= 0) out_.table.reserve(n);
     size_t at = 0;
     do {
         size_t len = std::min(XML_PIECE_BYTES, n - at);
