@@ -154,9 +154,10 @@ int AstroCatalog::wrongServType(const CatalogInfoEntry* e) {
  * AstroCatalog::genHttpQuery --
  *   Expands urlTemplate for q into buf (bufSize bytes, terminated); the
  *   url of an "scs" entry is a cone search's base URL (expandConeSearchUrl).
- *   For a "gsc" catalog without magnitudes, sets q's faint limit to 15. Returns 0, or
- *   1 after reporting a bad position, a query the template cannot express,
- *   or a URL longer than the buffer.
+ *   For a "gsc" catalog without magnitudes, sets q's faint limit to 15.
+ *   Returns 0, or 1 after reporting a bad position, a query the template
+ *   cannot express (an "scs" query without a world position), or a URL
+ *   longer than the buffer.
  */
 int AstroCatalog::genHttpQuery(char* buf, int bufSize, AstroQuery& q, const char* urlTemplate) {
     if (q.pos().status() != 0) return 1;
@@ -242,8 +243,10 @@ int AstroCatalog::readReply(AstroQuery& q, const char* reply, const char* outFil
 /*
  * AstroCatalog::query --
  *   Runs q on the server: see fetchReply and readReply. A reply with a null
- *   byte, which would drop rows, is refused. Returns the number of rows in
- *   result, or -1 after reporting.
+ *   byte, which would drop rows, is refused. A VOTable reply (see
+ *   VOTableReply.h) is read as the tab table it converts to; its overflow
+ *   status sets more_. Returns the number of rows in result, or -1 after
+ *   reporting.
  */
 int AstroCatalog::query(AstroQuery& q, const char* outFile, QueryResult& result) {
     if (!isCatalog(entry_)) {
