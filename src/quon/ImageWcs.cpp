@@ -187,10 +187,8 @@ std::unique_ptr<ImageWcs> ImageWcs::fromKeywords(Tcl_Interp* interp, const char*
     return wcs;
 }
 
-namespace {
-
 // The parsed cards of a header, freed when they go.
-struct HeaderKeys {
+struct ImageWcs::HeaderKeys {
     fitskey* keys = nullptr;
     int count = 0;
     ~HeaderKeys() { free(keys); }  // WCSLIB allocates with malloc
@@ -215,9 +213,11 @@ struct HeaderKeys {
     }
 };
 
+namespace {
+
 // Reads the DSS plate constants of a header with PLTRAH; 0, or 1 after
 // reporting a keyword that is missing.
-int readPlate(const HeaderKeys& keys, DssPlate::Constants& c) {
+int readPlate(const ImageWcs::HeaderKeys& keys, DssPlate::Constants& c) {
     double h = 0, m = 0, s = 0, d = 0, dm = 0, ds = 0;
     const std::pair<const char*, double*> needed[] = {
         {"PLTRAH", &h},        {"PLTRAM", &m},   {"PLTRAS", &s},
@@ -265,9 +265,15 @@ std::unique_ptr<ImageWcs> ImageWcs::fromHeader(const std::string& header, int ca
         return nullptr;
     }
     keys.count = cards;
-    if (keys.find("CTYPE1") || keys.find("CTYPE2")) return fromWcslib(text, cards);
-    refused = keys.find("PLTRAH") != nullptr;
-    if (!refused) return nullptr;
+    bool wcsKeys = keys.find("CTYPE1") || keys.find("CTYPE2");
+    bool plateKeys = !wcsKeys && keys.find("PLTRAH");
+    std::unique_ptr<ImageWcs> wcs =
+        wcsKeys ? fromWcslib(text, cards) : plateKeys ? fromPlate(keys) : nullptr;
+    refused = !wcs && (wcsKeys || plateKeys);
+    return wcs;
+}
+
+std::unique_ptr<ImageWcs> ImageWcs::fromPlate(const HeaderKeys& keys) {
     DssPlate::Constants constants;
     if (readPlate(keys, constants)) return nullptr;
     std::unique_ptr<ImageWcs> wcs(new ImageWcs(std::make_unique<DssPlate>(constants)));

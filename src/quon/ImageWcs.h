@@ -53,6 +53,8 @@ public:
     double degreesPerPixelX() const { return perPixelX_; }
     double degreesPerPixelY() const { return perPixelY_; }
 
+    struct HeaderKeys;  // the cards of a header
+
 private:
     struct Prm;
     explicit ImageWcs(std::unique_ptr<Prm> prm);
@@ -62,6 +64,8 @@ private:
     // The system of the first two axes of a header WCSLIB reads (text:
     // the header, which WCSLIB changes); null after reporting.
     static std::unique_ptr<ImageWcs> fromWcslib(std::vector<char>& text, int cards);
+    // The DSS plate solution of a header with PLTRAH; null after reporting.
+    static std::unique_ptr<ImageWcs> fromPlate(const HeaderKeys& keys);
     // Sets the pixel sizes from the linear part; 0, or 1 after reporting
     // refusal when it is singular.
     int setPixelSizes(const std::string& refusal);
