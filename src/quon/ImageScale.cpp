@@ -112,13 +112,14 @@ int ImageScale::parse(const char* text, ImageScale& scale) {
 
 void ImageScale::limits(const std::vector<float>& pixels, double& low, double& high) const {
     if (kind == linear) {
-        low = INFINITY;
-        high = -INFINITY;
-        for (float v : pixels)
-            if (!std::isnan(v)) {
-                low = std::min<double>(low, v);
-                high = std::max<double>(high, v);
-            }
+        // A comparison with NaN is false: blank pixels change nothing.
+        float least = INFINITY, most = -INFINITY;
+        for (float v : pixels) {
+            least = v < least ? v : least;
+            most = v > most ? v : most;
+        }
+        low = least;
+        high = most;
         return;
     }
     if (kind == zscale) return zscaleLimits(sample(pixels, 1000), low, high);
