@@ -54,9 +54,6 @@ astroimage overlayServer
 overlayServer open overlay
 set file [overlayServer getimage -pos $opt(-pos) -width $opt(-size) -height $opt(-size)]
 set image [image create quonimage -file $file -scale $opt(-scale) -colormap $opt(-colormap)]
-if {![$image cget -width] || ![string length [info commands $image]]} {
-    error "no image from $opt(-server)"
-}
 
 wm title . "$opt(-catalog) over the image of $opt(-pos)"
 canvas .c -width [image width $image] -height [image height $image] -background black \
@@ -75,11 +72,12 @@ overlayStars imgplot $image
 
 update
 puts "[llength $rows] stars"
+# The window's pixels as a PNG; a program ends there, a sourcing script
+# goes on.
 if {$png ne ""} {
     package require Img
-    set shot [image create photo -format window -data .c]
-    $shot write $png -format png
-    image delete $shot
+    [image create photo overlayShot -format window -data .c] write $png -format png
+    image delete overlayShot
     if {[info exists argv0] && [file normalize $argv0] eq [file normalize [info script]]} {
         exit 0
     }

@@ -28,7 +28,11 @@ const MapRow maps[] = {
     {"heat", {{0, 0, 0, 0}, {0.34, 1, 0, 0}, {0.67, 1, 1, 0}, {1, 1, 1, 1}}},
     {"cool", {{0, 0, 0, 0}, {0.5, 0, 0, 1}, {0.75, 0, 1, 1}, {1, 1, 1, 1}}},
     {"rainbow",
-     {{0, 0.5, 0, 1}, {0.2, 0, 0, 1}, {0.4, 0, 1, 1}, {0.6, 0, 1, 0}, {0.8, 1, 1, 0},
+     {{0, 0.5, 0, 1},
+      {0.2, 0, 0, 1},
+      {0.4, 0, 1, 1},
+      {0.6, 0, 1, 0},
+      {0.8, 1, 1, 0},
       {1, 1, 0, 0}}},
 };
 
@@ -40,7 +44,9 @@ void fill(const MapRow& row, ColourMap& map) {
         const Stop &a = row.stops[i - 1], &b = row.stops[i];
         double f = (t - a.level) / (b.level - a.level);
         f = f < 0 ? 0 : f > 1 ? 1 : f;
-        auto mix = [f](double u, double v) { return (uint8_t)std::lround(255 * (u + (v - u) * f)); };
+        auto mix = [f](double u, double v) {
+            return (uint8_t)std::lround(255 * (u + (v - u) * f));
+        };
         map.colours[level] = {mix(a.r, b.r), mix(a.g, b.g), mix(a.b, b.b)};
     }
 }

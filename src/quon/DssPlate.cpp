@@ -33,9 +33,8 @@ void DssPlate::standard(double X, double Y, double& xi, double& eta, double* d) 
             *du = a[0] + 2 * a[3] * u + a[4] * v + 2 * a[6] * u + 3 * a[7] * u * u +
                   2 * a[8] * u * v + a[9] * v * v + a[11] * (r2 + 2 * u * u) +
                   a[12] * (r2 * r2 + 4 * u * u * r2);
-            *dv = a[1] + a[4] * u + 2 * a[5] * v + 2 * a[6] * v + a[8] * u * u +
-                  2 * a[9] * u * v + 3 * a[10] * v * v + 2 * a[11] * u * v +
-                  4 * a[12] * u * v * r2;
+            *dv = a[1] + a[4] * u + 2 * a[5] * v + 2 * a[6] * v + a[8] * u * u + 2 * a[9] * u * v +
+                  3 * a[10] * v * v + 2 * a[11] * u * v + 4 * a[12] * u * v * r2;
         }
         return value;
     };
@@ -69,9 +68,8 @@ int DssPlate::worldToPixel(double& ra, double& dec) const {
     double cosc = std::sin(d0) * std::sin(d) + std::cos(d0) * std::cos(d) * std::cos(a);
     if (!(cosc > 0)) return 1;
     double xi = std::cos(d) * std::sin(a) / cosc * arcsecPerRadian;
-    double eta =
-        (std::cos(d0) * std::sin(d) - std::sin(d0) * std::cos(d) * std::cos(a)) / cosc *
-        arcsecPerRadian;
+    double eta = (std::cos(d0) * std::sin(d) - std::sin(d0) * std::cos(d) * std::cos(a)) / cosc *
+                 arcsecPerRadian;
     // Newton's method from the solution of the linear terms.
     const double* A = c_.amdx;
     const double* B = c_.amdy;

@@ -15,8 +15,8 @@
 class DssPlate {
 public:
     struct Constants {
-        double centreRa = 0.0;   // degrees
-        double centreDec = 0.0;  // degrees
+        double centreRa = 0.0;                      // degrees
+        double centreDec = 0.0;                     // degrees
         double xPixelSize = 0.0, yPixelSize = 0.0;  // microns
         double ppo3 = 0.0, ppo6 = 0.0;              // microns
         double cnpix1 = 0.0, cnpix2 = 0.0;

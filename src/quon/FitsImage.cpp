@@ -95,8 +95,8 @@ std::unique_ptr<FitsImage> FitsImage::read(const char* name) {
         return nullptr;
     }
     if (naxis > 2)
-        image->note_ = std::string(name) + " has " + std::to_string(naxis) +
-                       " axes: the first plane is shown";
+        image->note_ =
+            std::string(name) + " has " + std::to_string(naxis) + " axes: the first plane is shown";
     image->pixels_.resize(count);
     long first[9] = {1, 1, 1, 1, 1, 1, 1, 1, 1};
     float blank = std::numeric_limits<float>::quiet_NaN();

@@ -219,11 +219,16 @@ namespace {
 // reporting a keyword that is missing.
 int readPlate(const ImageWcs::HeaderKeys& keys, DssPlate::Constants& c) {
     double h = 0, m = 0, s = 0, d = 0, dm = 0, ds = 0;
-    const std::pair<const char*, double*> needed[] = {
-        {"PLTRAH", &h},        {"PLTRAM", &m},   {"PLTRAS", &s},
-        {"PLTDECD", &d},       {"PLTDECM", &dm}, {"PLTDECS", &ds},
-        {"XPIXELSZ", &c.xPixelSize}, {"YPIXELSZ", &c.yPixelSize},
-        {"PPO3", &c.ppo3},     {"PPO6", &c.ppo6}};
+    const std::pair<const char*, double*> needed[] = {{"PLTRAH", &h},
+                                                      {"PLTRAM", &m},
+                                                      {"PLTRAS", &s},
+                                                      {"PLTDECD", &d},
+                                                      {"PLTDECM", &dm},
+                                                      {"PLTDECS", &ds},
+                                                      {"XPIXELSZ", &c.xPixelSize},
+                                                      {"YPIXELSZ", &c.yPixelSize},
+                                                      {"PPO3", &c.ppo3},
+                                                      {"PPO6", &c.ppo6}};
     for (const auto& [name, value] : needed)
         if (!keys.number(name, *value)) return error("DSS plate solution lacks the keyword ", name);
     const char* sign = keys.text("PLTDECSN");
@@ -267,8 +272,9 @@ std::unique_ptr<ImageWcs> ImageWcs::fromHeader(const std::string& header, int ca
     keys.count = cards;
     bool wcsKeys = keys.find("CTYPE1") || keys.find("CTYPE2");
     bool plateKeys = !wcsKeys && keys.find("PLTRAH");
-    std::unique_ptr<ImageWcs> wcs =
-        wcsKeys ? fromWcslib(text, cards) : plateKeys ? fromPlate(keys) : nullptr;
+    std::unique_ptr<ImageWcs> wcs = wcsKeys     ? fromWcslib(text, cards)
+                                    : plateKeys ? fromPlate(keys)
+                                                : nullptr;
     refused = !wcs && (wcsKeys || plateKeys);
     return wcs;
 }
@@ -369,8 +375,7 @@ double ImageWcs::linear(int i, int j) const {
 // singular matrix and converts to nonsense.
 int ImageWcs::setPixelSizes(const std::string& refusal) {
     double a = linear(0, 0) * linear(1, 1), b = linear(0, 1) * linear(1, 0);
-    if (!(std::fabs(a - b) > 1e-12 * (std::fabs(a) + std::fabs(b))))
-        return error(refusal.c_str());
+    if (!(std::fabs(a - b) > 1e-12 * (std::fabs(a) + std::fabs(b)))) return error(refusal.c_str());
     perPixelX_ = std::hypot(linear(0, 0), linear(1, 0));
     perPixelY_ = std::hypot(linear(0, 1), linear(1, 1));
     return 0;

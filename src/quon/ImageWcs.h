@@ -72,7 +72,7 @@ private:
     // Sets the pixel sizes to the sky distances across pixel (x, y); 0, or
     // 1 when they do not convert.
     int measurePixelSizes(double x, double y);
-    std::unique_ptr<Prm> prm_;          // WCSLIB's system, or
+    std::unique_ptr<Prm> prm_;         // WCSLIB's system, or
     std::unique_ptr<DssPlate> plate_;  // a plate solution
     double perPixelX_ = 0.0, perPixelY_ = 0.0;
 };

@@ -27,8 +27,8 @@ const Tk_ConfigSpec quonSpecs[] = {
      TK_CONFIG_NULL_OK, nullptr},
     {TK_CONFIG_STRING, "-file", "file", "File", "", Tk_Offset(QuonImageOptions, file),
      TK_CONFIG_NULL_OK, nullptr},
-    {TK_CONFIG_STRING, "-scale", "scale", "Scale", "percentile",
-     Tk_Offset(QuonImageOptions, scale), 0, nullptr},
+    {TK_CONFIG_STRING, "-scale", "scale", "Scale", "percentile", Tk_Offset(QuonImageOptions, scale),
+     0, nullptr},
     {TK_CONFIG_STRING, "-colormap", "colormap", "Colormap", "grey",
      Tk_Offset(QuonImageOptions, colormap), 0, nullptr},
     {TK_CONFIG_END, nullptr, nullptr, nullptr, nullptr, 0, 0, nullptr},
@@ -295,8 +295,8 @@ int QuonImage::isWcs() const { return wcs() != nullptr; }
  *   A FITS image's part that Tk asks for (only that is coloured), drawn
  *   through the photo; without a file a plain black fill, drawn through Tk.
  */
-void QuonImage::displayImage(Tk_Window tkwin, Drawable drawable, int imageX, int imageY,
-                             int width, int height, int drawableX, int drawableY) {
+void QuonImage::displayImage(Tk_Window tkwin, Drawable drawable, int imageX, int imageY, int width,
+                             int height, int drawableX, int drawableY) {
     if (fits_ && width > 0 && height > 0) {
         if (!photo_) photo_.reset(new TkPhoto(interp_));
         colours_.resize((size_t)width * height);

@@ -55,7 +55,7 @@ struct QuonImageOptions {
     int width = 1;
     int height = 1;
     double zoom = 1.0;
-    char* wcs = nullptr;  // the -wcs list as given (Tk's copy); null: none
+    char* wcs = nullptr;       // the -wcs list as given (Tk's copy); null: none
     char* file = nullptr;      // the -file name; null or empty: none
     char* scale = nullptr;     // the -scale value
     char* colormap = nullptr;  // the -colormap name

@@ -24,8 +24,7 @@ public:
     // Puts the w x h colours rgba (red, green, blue, alpha bytes in memory,
     // rows from the top) into the photo and draws them into drawable of
     // tkwin at (x, y). Nothing is drawn when the photo is gone.
-    void draw(Tk_Window tkwin, const uint32_t* rgba, int w, int h, Drawable drawable, int x,
-              int y);
+    void draw(Tk_Window tkwin, const uint32_t* rgba, int w, int h, Drawable drawable, int x, int y);
     // Frees the photo's instance for tkwin (the window no longer shows it).
     void forget(Tk_Window tkwin);
 

@@ -42,8 +42,8 @@ TEST(OverlayExample, PutsEverySymbolOnItsStar) {
     for (size_t i = 0; i < stars.size(); i++) {
         double ra = stars[i].x, dec = stars[i].y;
         ASSERT_EQ(wcs->pixelToWorld(ra, dec), 0);
-        catalog << "s" << i << "\t" << std::setprecision(12) << ra << "\t" << dec << "\t"
-                << 5 + i << "\n";
+        catalog << "s" << i << "\t" << std::setprecision(12) << ra << "\t" << dec << "\t" << 5 + i
+                << "\n";
     }
     std::string table = dir.file("field.tab");
     std::ofstream(table) << catalog.str();
@@ -63,7 +63,8 @@ TEST(OverlayExample, PutsEverySymbolOnItsStar) {
                           << server.url("/field.fits?ra=%ra&dec=%dec&w=%w&h=%h")
                           << "} -pos {10:00:00 +20:00:00} -size 7 -catalog {" << table
                           << "} -mag {0 20} -scale linear {" << png << "}]\n"
-                          << "source {" CAT_SOURCE_DIR "/examples/overlay.tcl}\n" << R"(
+                          << "source {" CAT_SOURCE_DIR "/examples/overlay.tcl}\n"
+                          << R"(
 puts [list [image width $image] [image height $image] [$image cget -scale]]
 set shot [image create photo -file $png]
 proc light {x y} {
@@ -88,7 +89,8 @@ exit
 )";
     const char* preload = getenv("CAT_PRELOAD");
     std::string command = std::string("env -u CATLIB_CONFIG no_proxy=127.0.0.1 TCLLIBPATH=") +
-                          build + (preload && *preload ? std::string(" LD_PRELOAD=") + preload : "") +
+                          build +
+                          (preload && *preload ? std::string(" LD_PRELOAD=") + preload : "") +
                           " " CAT_TCLSH " " + driver + " 2>&1";
     FILE* out = popen(command.c_str(), "r");
     ASSERT_NE(out, nullptr);
@@ -104,8 +106,7 @@ exit
     std::getline(lines, line);
     EXPECT_EQ(line, "240 200 linear");
     // The server's image is the one shown.
-    EXPECT_NE(server.log().find("GET /field.fits?ra=10:00:00"), std::string::npos)
-        << server.log();
+    EXPECT_NE(server.log().find("GET /field.fits?ra=10:00:00"), std::string::npos) << server.log();
     std::set<int> rows;
     while (std::getline(lines, line)) {
         std::istringstream in(line);

@@ -1,13 +1,12 @@
 // The DSS plate solution both ways against the plate model worked out here
 // in long double (its polynomials written out as monomials, the sky
 // position from the unit sphere), and from a FITS header.
-#include "quon/DssPlate.h"
-
 #include <cmath>
 
 #include "FitsFiles.h"
 #include "ScratchDir.h"
 #include "platform/ErrorRecord.h"
+#include "quon/DssPlate.h"
 #include "quon/FitsImage.h"
 #include "quon/ImageWcs.h"
 
@@ -26,9 +25,9 @@ DssPlate::Constants plateConstants() {
     c.ppo3 = c.ppo6 = 177500;
     c.cnpix1 = 6000;
     c.cnpix2 = 7000;
-    const double x[13] = {67.18,   0.0102, -312.5,  -2.1e-5, 1.7e-5, 3.1e-6, -1.2e-5,
-                          9.3e-7, -3.4e-8, 8.1e-7, 2.2e-8, -4.1e-8, 3.3e-11};
-    const double y[13] = {67.17,   -0.0143, 455.1,   -1.4e-5, -2.6e-5, 1.1e-5, -1.5e-5,
+    const double x[13] = {67.18,  0.0102,  -312.5, -2.1e-5, 1.7e-5,  3.1e-6, -1.2e-5,
+                          9.3e-7, -3.4e-8, 8.1e-7, 2.2e-8,  -4.1e-8, 3.3e-11};
+    const double y[13] = {67.17,  -0.0143, 455.1,  -1.4e-5, -2.6e-5, 1.1e-5, -1.5e-5,
                           8.7e-7, 4.5e-8,  7.9e-7, -1.9e-8, -4.3e-8, 2.9e-11};
     for (int i = 0; i < 13; i++) {
         c.amdx[i] = x[i];
@@ -43,8 +42,8 @@ struct Term {
     Real factor;
 };
 const Term terms[] = {
-    {0, 1, 0, 1}, {1, 0, 1, 1}, {2, 0, 0, 1}, {3, 2, 0, 1}, {4, 1, 1, 1}, {5, 0, 2, 1},
-    {6, 2, 0, 1}, {6, 0, 2, 1}, {7, 3, 0, 1}, {8, 2, 1, 1}, {9, 1, 2, 1}, {10, 0, 3, 1},
+    {0, 1, 0, 1},  {1, 0, 1, 1},  {2, 0, 0, 1},  {3, 2, 0, 1},  {4, 1, 1, 1},  {5, 0, 2, 1},
+    {6, 2, 0, 1},  {6, 0, 2, 1},  {7, 3, 0, 1},  {8, 2, 1, 1},  {9, 1, 2, 1},  {10, 0, 3, 1},
     {11, 3, 0, 1}, {11, 1, 2, 1}, {12, 5, 0, 1}, {12, 3, 2, 2}, {12, 1, 4, 1},
 };
 
@@ -103,13 +102,13 @@ TEST(DssPlate, ConvertsBothWaysAsThePlateModel) {
 
 TEST(DssPlate, ComesFromTheHeaderWithoutCtype) {
     DssPlate::Constants c = plateConstants();
-    FitsCards cards = {numberCard("PLTRAH", 5),       numberCard("PLTRAM", 33),
-                       numberCard("PLTRAS", 35.2),    textCard("PLTDECSN", "-"),
-                       numberCard("PLTDECD", 5),      numberCard("PLTDECM", 24),
-                       numberCard("PLTDECS", 10),     numberCard("PLTSCALE", 67.2),
+    FitsCards cards = {numberCard("PLTRAH", 5),          numberCard("PLTRAM", 33),
+                       numberCard("PLTRAS", 35.2),       textCard("PLTDECSN", "-"),
+                       numberCard("PLTDECD", 5),         numberCard("PLTDECM", 24),
+                       numberCard("PLTDECS", 10),        numberCard("PLTSCALE", 67.2),
                        numberCard("XPIXELSZ", 25.28445), numberCard("YPIXELSZ", 25.28445),
-                       numberCard("PPO3", 177500),    numberCard("PPO6", 177500),
-                       numberCard("CNPIX1", 6000),    numberCard("CNPIX2", 7000)};
+                       numberCard("PPO3", 177500),       numberCard("PPO6", 177500),
+                       numberCard("CNPIX1", 6000),       numberCard("CNPIX2", 7000)};
     for (int i = 0; i < 13; i++) {
         cards.push_back(numberCard("AMDX" + std::to_string(i + 1), c.amdx[i]));
         cards.push_back(numberCard("AMDY" + std::to_string(i + 1), c.amdy[i]));

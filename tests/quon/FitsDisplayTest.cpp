@@ -1,12 +1,11 @@
 // The display of FITS pixels: the canvas pixel that shows each image pixel
 // at a zoom, the limits of each -scale, and the colour maps.
-#include "quon/FitsDisplay.h"
-
 #include <random>
 
 #include "FitsFiles.h"
 #include "ScratchDir.h"
 #include "platform/ErrorRecord.h"
+#include "quon/FitsDisplay.h"
 
 namespace {
 
@@ -21,8 +20,7 @@ std::unique_ptr<FitsDisplay> display(int width, int height, const std::vector<do
 }
 
 // The grey levels (red bytes) of a rendered block, rows from the top.
-std::vector<std::vector<int>> greys(const FitsDisplay& d, double zoom, int x, int y, int w,
-                                    int h) {
+std::vector<std::vector<int>> greys(const FitsDisplay& d, double zoom, int x, int y, int w, int h) {
     std::vector<uint32_t> rgba((size_t)w * h);
     d.render(zoom, x, y, w, h, rgba.data());
     std::vector<std::vector<int>> rows(h);
@@ -46,11 +44,10 @@ TEST(FitsDisplay, ShowsTheFirstRowAtTheBottomAtEveryZoom) {
     EXPECT_EQ(d->low(), 0);
     EXPECT_EQ(d->high(), 255);
     EXPECT_EQ(greys(*d, 1, 0, 0, 3, 2), (Rows{{153, 0, 255}, {0, 51, 102}}));
-    EXPECT_EQ(greys(*d, 2, 0, 0, 6, 4),
-              (Rows{{153, 153, 0, 0, 255, 255},
-                    {153, 153, 0, 0, 255, 255},
-                    {0, 0, 51, 51, 102, 102},
-                    {0, 0, 51, 51, 102, 102}}));
+    EXPECT_EQ(greys(*d, 2, 0, 0, 6, 4), (Rows{{153, 153, 0, 0, 255, 255},
+                                              {153, 153, 0, 0, 255, 255},
+                                              {0, 0, 51, 51, 102, 102},
+                                              {0, 0, 51, 51, 102, 102}}));
     // A part only, and beyond the image (black).
     EXPECT_EQ(greys(*d, 2, 3, 1, 4, 2), (Rows{{0, 255, 255, 0}, {51, 102, 102, 0}}));
     // Zoomed out: the pixel under each canvas pixel's centre.
@@ -66,11 +63,8 @@ TEST(FitsDisplay, ScalesByEachChoiceAndColours) {
         double low, high;
     };
     const Case cases[] = {
-        {"linear", 0, 999},
-        {"percentile", 2, 997},  // 0.25 % of 999 from each end, rounded
-        {"percentile 90", 50, 949},
-        {"  percentile   50 ", 250, 749},
-        {"percentile 100", 0, 999},
+        {"linear", 0, 999},         {"percentile", 2, 997},  // 0.25 % of 999 from each end, rounded
+        {"percentile 90", 50, 949}, {"  percentile   50 ", 250, 749}, {"percentile 100", 0, 999},
         {"zscale", 0, 999},  // a straight line: its slope reaches both ends
     };
     for (const Case& c : cases) {

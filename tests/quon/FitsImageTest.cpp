@@ -1,13 +1,12 @@
 // Reading FITS images: every BITPIX with BZERO/BSCALE and blanks, the first
 // image extension, gzip, cubes, and the files that are refused.
-#include "quon/FitsImage.h"
-
 #include <fstream>
 
 #include "CompressedFiles.h"
 #include "FitsFiles.h"
 #include "ScratchDir.h"
 #include "platform/ErrorRecord.h"
+#include "quon/FitsImage.h"
 
 namespace {
 
@@ -26,9 +25,13 @@ TEST(FitsImage, ReadsEveryBitpixScaledWithBlanks) {
     const float nan = NAN;
     const PixelCase cases[] = {
         {8, {numberCard("BLANK", 7)}, {0, 1, 2, 3, 200, 7}, {0, 1, 2, 3, 200, nan}},
-        {16, {numberCard("BZERO", 32768), numberCard("BSCALE", 1)}, {-32768, 0, 1, 2, 32767, -5},
+        {16,
+         {numberCard("BZERO", 32768), numberCard("BSCALE", 1)},
+         {-32768, 0, 1, 2, 32767, -5},
          {0, 32768, 32769, 32770, 65535, 32763}},
-        {16, {numberCard("BSCALE", 0.5), numberCard("BZERO", 10), numberCard("BLANK", -5)}, raw,
+        {16,
+         {numberCard("BSCALE", 0.5), numberCard("BZERO", 10), numberCard("BLANK", -5)},
+         raw,
          {10, 10.5, 11, 11.5, 60, nan}},
         {32, {numberCard("BSCALE", 2), numberCard("BLANK", -5)}, raw, {0, 2, 4, 6, 200, nan}},
         {64, {}, raw, {0, 1, 2, 3, 100, -5}},
@@ -91,20 +94,26 @@ TEST(FitsImage, RefusesWhatIsNoImageWithTheFileAndTheReason) {
         const char* reason;
     };
     const Refusal refusals[] = {
-        {"not FITS",
-         [](const std::string& p) { std::ofstream(p) << "SIMPLE? no, plain text\n"; },
+        {"not FITS", [](const std::string& p) { std::ofstream(p) << "SIMPLE? no, plain text\n"; },
          "not a FITS file"},
-        {"long text",
-         [](const std::string& p) { std::ofstream(p) << std::string(6000, 'x'); },
+        {"long text", [](const std::string& p) { std::ofstream(p) << std::string(6000, 'x'); },
          "not a FITS file"},
         {"no image", [](const std::string& p) { writeFitsImage(p, 8, {}, {}); },
          "no image in the file"},
-        {"one axis", [](const std::string& p) { writeFitsImage(p, 16, {4}, {1, 2, 3, 4}); },
+        {"one axis",
+         [](const std::string& p) {
+             writeFitsImage(p, 16, {4}, {1, 2, 3, 4});
+         },
          "the image has 1 axis; 2 are needed"},
-        {"0 x 0", [](const std::string& p) { writeFitsImage(p, 16, {0, 0}, {}); },
+        {"0 x 0",
+         [](const std::string& p) {
+             writeFitsImage(p, 16, {0, 0}, {});
+         },
          "the image has no pixels (0 x 0)"},
         {"all blank",
-         [](const std::string& p) { writeFitsImage(p, -32, {2, 1}, {NAN, NAN}); },
+         [](const std::string& p) {
+             writeFitsImage(p, -32, {2, 1}, {NAN, NAN});
+         },
          "every pixel is blank"},
         {"truncated",
          [](const std::string& p) {
@@ -117,8 +126,7 @@ TEST(FitsImage, RefusesWhatIsNoImageWithTheFileAndTheReason) {
         SCOPED_TRACE(r.what);
         r.write(path);
         EXPECT_EQ(FitsImage::read(path.c_str()), nullptr);
-        EXPECT_EQ(std::string(last_error()),
-                  "can't read FITS file " + path + ": " + r.reason);
+        EXPECT_EQ(std::string(last_error()), "can't read FITS file " + path + ": " + r.reason);
     }
     // No such file; and a name CFITSIO would take as a filter is a file name.
     std::string missing = dir.file("none.fits");

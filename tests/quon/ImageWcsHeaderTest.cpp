@@ -18,8 +18,7 @@ const Real degree = 3.14159265358979323846264338327950288L / 180;
 // about (ra0, dec0): the point of the unit sphere at the centre plus xi
 // east and eta north, pushed out to the sphere (gnomonic) or dropped onto
 // it (orthographic).
-void fromPlane(Real ra0, Real dec0, Real xi, Real eta, bool orthographic, double& ra,
-               double& dec) {
+void fromPlane(Real ra0, Real dec0, Real xi, Real eta, bool orthographic, double& ra, double& dec) {
     Real a = ra0 * degree, d = dec0 * degree, x = xi * degree, y = eta * degree;
     Real centre[3] = {cosl(d) * cosl(a), cosl(d) * sinl(a), sinl(d)};
     Real east[3] = {-sinl(a), cosl(a), 0};
@@ -69,21 +68,21 @@ const HeaderCase headerCases[] = {
          eta = 0.001L * u + 0.012L * v;
      }},
     {"TAN, PC and CDELT",
-     withCards(centre, {textCard("CTYPE1", "RA---TAN"), textCard("CTYPE2", "DEC--TAN"),
-                        numberCard("CDELT1", -0.02), numberCard("CDELT2", 0.01),
-                        numberCard("PC1_1", 0.8), numberCard("PC1_2", -0.6),
-                        numberCard("PC2_1", 0.6), numberCard("PC2_2", 0.8)}),
+     withCards(centre,
+               {textCard("CTYPE1", "RA---TAN"), textCard("CTYPE2", "DEC--TAN"),
+                numberCard("CDELT1", -0.02), numberCard("CDELT2", 0.01), numberCard("PC1_1", 0.8),
+                numberCard("PC1_2", -0.6), numberCard("PC2_1", 0.6), numberCard("PC2_2", 0.8)}),
      false,
      [](Real u, Real v, Real& xi, Real& eta) {
          xi = -0.02L * (0.8L * u - 0.6L * v);
          eta = 0.01L * (0.6L * u + 0.8L * v);
      }},
     {"TAN-SIP",
-     withCards(centre, {textCard("CTYPE1", "RA---TAN-SIP"), textCard("CTYPE2", "DEC--TAN-SIP"),
-                        numberCard("CD1_1", -0.01), numberCard("CD1_2", 0),
-                        numberCard("CD2_1", 0), numberCard("CD2_2", 0.01),
-                        numberCard("A_ORDER", 2), numberCard("A_2_0", 1e-4),
-                        numberCard("B_ORDER", 2), numberCard("B_1_1", -2e-4)}),
+     withCards(centre,
+               {textCard("CTYPE1", "RA---TAN-SIP"), textCard("CTYPE2", "DEC--TAN-SIP"),
+                numberCard("CD1_1", -0.01), numberCard("CD1_2", 0), numberCard("CD2_1", 0),
+                numberCard("CD2_2", 0.01), numberCard("A_ORDER", 2), numberCard("A_2_0", 1e-4),
+                numberCard("B_ORDER", 2), numberCard("B_1_1", -2e-4)}),
      false,
      [](Real u, Real v, Real& xi, Real& eta) {
          xi = -0.01L * (u + 1e-4L * u * u);
@@ -169,8 +168,8 @@ TEST(ImageWcsHeader, NoSystemOrARefusedOne) {
          true, "FITS header WCS refused by WCSLIB: "},
         {"singular CD matrix",
          withCards(centre, {textCard("CTYPE1", "RA---TAN"), textCard("CTYPE2", "DEC--TAN"),
-                            numberCard("CD1_1", 1), numberCard("CD1_2", 2),
-                            numberCard("CD2_1", 2), numberCard("CD2_2", 4)}),
+                            numberCard("CD1_1", 1), numberCard("CD1_2", 2), numberCard("CD2_1", 2),
+                            numberCard("CD2_2", 4)}),
          true, "FITS header WCS"},
         {"linear axes only",
          withCards(centre, {textCard("CTYPE1", "LINEAR"), textCard("CTYPE2", "LINEAR")}), true,
@@ -179,7 +178,8 @@ TEST(ImageWcsHeader, NoSystemOrARefusedOne) {
          {numberCard("PLTRAH", 5), numberCard("PLTRAM", 30), numberCard("PLTRAS", 0),
           numberCard("PLTDECD", 5), numberCard("PLTDECM", 0), numberCard("PLTDECS", 0),
           numberCard("XPIXELSZ", 25), numberCard("YPIXELSZ", 25), numberCard("PPO3", 1000)},
-         true, "DSS plate solution lacks the keyword PPO6"},
+         true,
+         "DSS plate solution lacks the keyword PPO6"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

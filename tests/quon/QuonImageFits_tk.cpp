@@ -23,13 +23,17 @@ protected:
     }
     // The red bytes of the canvas .c's pixels x0..x1-1, y0..y1-1 as shown.
     static std::string shown(int x0, int y0, int x1, int y1) {
-        return run("package require Img; update; set shot [image create photo -format window -data .c]; set rows {}\n"
-                   "for {set y " + std::to_string(y0) + "} {$y < " + std::to_string(y1) +
-                   "} {incr y} { set row {}\n"
-                   "  for {set x " + std::to_string(x0) + "} {$x < " + std::to_string(x1) +
-                   "} {incr x} { lappend row [lindex [$shot get $x $y] 0] }\n"
-                   "  lappend rows $row }\n"
-                   "image delete $shot; set rows");
+        return run(
+            "package require Img; update; set shot [image create photo -format window -data .c]; "
+            "set rows {}\n"
+            "for {set y " +
+            std::to_string(y0) + "} {$y < " + std::to_string(y1) +
+            "} {incr y} { set row {}\n"
+            "  for {set x " +
+            std::to_string(x0) + "} {$x < " + std::to_string(x1) +
+            "} {incr x} { lappend row [lindex [$shot get $x $y] 0] }\n"
+            "  lappend rows $row }\n"
+            "image delete $shot; set rows");
     }
     ScratchDir dir_{"quon_fits"};
     std::string good_ = dir_.file("good.fits"), badWcs_ = dir_.file("badwcs.fits");

@@ -34,9 +34,9 @@ inline FitsCard textCard(const std::string& name, const std::string& value) {
 // crpix2).
 inline FitsCards tanCards(double ra, double dec, double crpix1, double crpix2, double scale) {
     return {textCard("CTYPE1", "RA---TAN"), textCard("CTYPE2", "DEC--TAN"),
-            numberCard("CRVAL1", ra),        numberCard("CRVAL2", dec),
-            numberCard("CRPIX1", crpix1),    numberCard("CRPIX2", crpix2),
-            numberCard("CDELT1", -scale),    numberCard("CDELT2", scale)};
+            numberCard("CRVAL1", ra),       numberCard("CRVAL2", dec),
+            numberCard("CRPIX1", crpix1),   numberCard("CRPIX2", crpix2),
+            numberCard("CDELT1", -scale),   numberCard("CDELT2", scale)};
 }
 
 // Writes the cards into the current HDU.
@@ -85,7 +85,8 @@ inline std::vector<double> starField(int width, int height, const std::vector<Fi
         for (int y = 1; y <= height; y++)
             for (int x = 1; x <= width; x++) {
                 double r2 = (x - s.x) * (x - s.x) + (y - s.y) * (y - s.y);
-                if (r2 < 100) pixels[(size_t)(y - 1) * width + (x - 1)] += s.peak * std::exp(-r2 / 4.5);
+                if (r2 < 100)
+                    pixels[(size_t)(y - 1) * width + (x - 1)] += s.peak * std::exp(-r2 / 4.5);
             }
     return pixels;
 }
