@@ -103,6 +103,14 @@ TEST_F(QuonImageFits, ShowsThePixelsNorthUpAtTheZoomScaleAndColourMap) {
     // 255 - 10 * 256 / 50.
     run("im configure -zoom 1 -colormap invgrey -scale {percentile 50}");
     EXPECT_EQ(shown(0, 0, 5, 3), "{0 0 0 0 0} {204 153 102 51 0} {255 255 255 255 0}");
+
+    // The photo that draws it deleted from under it, the canvas destroyed:
+    // a new canvas shows the image as before.
+    run("foreach i [image names] { if {[image type $i] eq \"photo\"} { image delete $i } };"
+        " update; destroy .c");
+    run("canvas .c -width 12 -height 9 -highlightthickness 0 -borderwidth 0 -background blue;"
+        " pack .c; .c create image 0 0 -image im -anchor nw");
+    EXPECT_EQ(shown(0, 0, 5, 3), "{0 0 0 0 0} {204 153 102 51 0} {255 255 255 255 0}");
 }
 
 }  // namespace
