@@ -45,6 +45,15 @@ int unitsOf(const char* name) {
     return -1;
 }
 
+// True when the option words give -file (or an abbreviation Tk takes).
+bool givesFile(int argc, const char* argv[]) {
+    for (int i = 0; i < argc; i += 2) {
+        size_t n = strlen(argv[i]);
+        if (n >= 2 && strncmp(argv[i], "-file", n) == 0) return true;
+    }
+    return false;
+}
+
 // The size of a canvas that shows n image pixels at a zoom, or -1 when too
 // large.
 int canvasSize(int n, double zoom) {
@@ -107,9 +116,11 @@ int QuonImage::configureImage(int argc, const char* argv[], int flags) {
     char* record = reinterpret_cast<char*>(options_);
     clear_error();
     Tcl_ResetResult(interp_);
-    if (Tk_ConfigureWidget(interp_, main, specs_, argc, argv, record, flags) == TCL_OK &&
-        applyOptions() == 0)
-        return TCL_OK;
+    fileGiven_ = givesFile(argc, argv);
+    bool applied = Tk_ConfigureWidget(interp_, main, specs_, argc, argv, record, flags) == TCL_OK &&
+                   applyOptions() == 0;
+    fileGiven_ = false;
+    if (applied) return TCL_OK;
     std::string message =
         *Tcl_GetStringResult(interp_) ? Tcl_GetStringResult(interp_) : last_error();
     std::vector<const char*> words;
@@ -162,9 +173,11 @@ int QuonImage::applyOptions() {
     return 0;
 }
 
+// A file named again is read again (an image server writes its images to
+// one file).
 int QuonImage::loadFile(const char* name, std::unique_ptr<FitsDisplay>& display,
                         std::unique_ptr<ImageWcs>& fileWcs) {
-    if (!*name || fileName_ == name) return 0;
+    if (!*name || (fileName_ == name && !fileGiven_)) return 0;
     std::unique_ptr<FitsImage> image = FitsImage::read(name);
     if (!image) return 1;
     if (!image->note().empty()) warn(image->note());

@@ -114,9 +114,9 @@ private:
     // Checks the option values, loads a new -file and makes the world
     // coordinate system from them; 0, or 1 after reporting the bad value.
     int applyOptions();
-    // Loads the FITS file name when it is not the one shown (none for ""
-    // or null): the display and its header's system in display and
-    // fileWcs; 0, or 1 after reporting.
+    // Loads the FITS file name when it is not the one shown or is given
+    // again (none for ""): the display and its header's system in display
+    // and fileWcs; 0, or 1 after reporting.
     int loadFile(const char* name, std::unique_ptr<FitsDisplay>& display,
                  std::unique_ptr<ImageWcs>& fileWcs);
     // Writes "<image>: <text>" to Tcl's stderr.
@@ -138,7 +138,8 @@ private:
     QuonImageOptions* options_;
     Display* display_;  // for freeing the options
     std::unique_ptr<ImageWcs> optionWcs_;
-    std::string fileName_;  // the -file shown ("" when none)
+    std::string fileName_;     // the -file shown ("" when none)
+    bool fileGiven_ = false;  // the options being applied name -file
     std::unique_ptr<FitsDisplay> fits_;
     std::unique_ptr<ImageWcs> fileWcs_;
     std::unique_ptr<TkPhoto> photo_;  // made at the first drawing of a file

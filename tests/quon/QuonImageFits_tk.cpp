@@ -56,10 +56,16 @@ TEST_F(QuonImageFits, TakesItsSizeAndSystemFromTheFile) {
     EXPECT_EQ(run("im configure -file " + badWcs_), "");
     EXPECT_FALSE(image("im")->isWcs());
     EXPECT_EQ(run("im cget -file"), badWcs_);
+    // Named again, the file is read again; other options leave it alone.
+    writeFitsImage(badWcs_, 8, {5, 6}, std::vector<double>(30, 1.0));
+    run("im configure -zoom 1");
+    EXPECT_EQ(run("list [image width im] [image height im]"), "4 3");
+    run("im configure -fi " + badWcs_);
+    EXPECT_EQ(run("list [image width im] [image height im]"), "5 6");
     // Back to no file: a blank image of the size it had.
     run("im configure -file {}");
     EXPECT_FALSE(image("im")->isWcs());
-    EXPECT_EQ(run("list [image width im] [image height im]"), "4 3");
+    EXPECT_EQ(run("list [image width im] [image height im]"), "5 6");
 }
 
 TEST_F(QuonImageFits, RefusedFilesAndValuesChangeNothing) {
