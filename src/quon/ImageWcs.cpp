@@ -320,8 +320,14 @@ std::unique_ptr<ImageWcs> ImageWcs::fromWcslib(std::vector<char>& text, int card
         error("FITS header WCS refused by WCSLIB: ", wcs_errmsg[status]);
         return nullptr;
     }
-    int fixes[NWCSFIX];
-    wcsfix(7, nullptr, &prm->wcs, fixes);
+    // WCSLIB's fixes of non-standard headers one by one, each error they
+    // leave cleared (wcsfix and wcsfixi lose some of their messages).
+    using Fix = int (*)(wcsprm*);
+    const Fix units = [](wcsprm* w) { return unitfix(0, w); };
+    for (Fix fix : {Fix(cdfix), Fix(datfix), units, Fix(spcfix), Fix(celfix)}) {
+        fix(&prm->wcs);
+        wcserr_clear(&prm->wcs.err);
+    }
     if ((status = wcsset(&prm->wcs))) {
         error("FITS header WCS refused by WCSLIB: ", prm->reason(status));
         return nullptr;
