@@ -1,9 +1,9 @@
 // The example examples/overlay.tcl end to end: a star field with a tangent
-// projection, written here with CFITSIO, fetched from the test HTTP
-// server, shown, and a local catalog of its stars plotted over it; every
-// symbol must lie within half a pixel of where the image's world
-// coordinates put its star, and of the star's light in the saved PNG
-// (kept as overlay_example.png in the build folder).
+// projection and one with a DSS plate solution, written here with CFITSIO,
+// fetched from the test HTTP server, shown, and a local catalog of its
+// stars plotted over it; every symbol must lie within half a pixel of where
+// the image's world coordinates put its star, and of the star's light in
+// the saved PNG (kept as overlay_<field>.png in the build folder).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,21 +16,22 @@
 #include "ScratchDir.h"
 #include "TestServer.h"
 #include "platform/ErrorRecord.h"
+#include "platform/HMS.h"
 #include "quon/FitsImage.h"
 #include "quon/ImageWcs.h"
 
 namespace {
 
-// 240 x 200 pixels of 1.8 arc seconds about 10:00:00 +20:00:00, north up.
+// 240 x 200 pixels of some 1.7 arc seconds, north up.
 const int width = 240, height = 200;
 const std::vector<FieldStar> stars = {
     {30, 40, 5000}, {200, 150, 4000}, {120, 100, 3000}, {60, 170, 4500}, {181, 31, 3500}};
 
-TEST(OverlayExample, PutsEverySymbolOnItsStar) {
+// Runs the example on the field with the header cards, named field.
+void checkOverlay(const std::string& field, const FitsCards& cards) {
     ScratchDir dir("overlay");
     std::string fits = dir.file("field.fits");
-    writeFitsImage(fits, 16, {width, height}, starField(width, height, stars),
-                   tanCards(150, 20, 120.5, 100.5, 0.0005));
+    writeFitsImage(fits, 16, {width, height}, starField(width, height, stars), cards);
     // The stars' sky positions by the image's own world coordinates.
     std::unique_ptr<FitsImage> image = FitsImage::read(fits.c_str());
     ASSERT_NE(image, nullptr) << last_error();
@@ -47,13 +48,17 @@ TEST(OverlayExample, PutsEverySymbolOnItsStar) {
     }
     std::string table = dir.file("field.tab");
     std::ofstream(table) << catalog.str();
+    double ra = 120.5, dec = 100.5;
+    ASSERT_EQ(wcs->pixelToWorld(ra, dec), 0);
+    std::ostringstream centre;
+    centre << HMS(ra / 15, HMS::RA) << " " << HMS(dec, HMS::DEC);
 
     TestServer server(dir.file(""));
     ASSERT_GT(server.port(), 0);
     // The PNG stays in the build folder for a person to look at.
     const char* build = getenv("CAT_BUILD_DIR");
     ASSERT_NE(build, nullptr);
-    std::string png = std::string(build) + "/overlay_example.png";
+    std::string png = std::string(build) + "/overlay_" + field + ".png";
     // The example run as the README shows it, in a tclsh of its own with
     // the built packages; then, for each symbol (one yellow circle a star),
     // its tag, its oval's middle and the centroid of the PNG's light about
@@ -61,7 +66,7 @@ TEST(OverlayExample, PutsEverySymbolOnItsStar) {
     std::string driver = dir.file("driver.tcl");
     std::ofstream(driver) << "set argv [list -server {"
                           << server.url("/field.fits?ra=%ra&dec=%dec&w=%w&h=%h")
-                          << "} -pos {10:00:00 +20:00:00} -size 7 -catalog {" << table
+                          << "} -pos {" << centre.str() << "} -size 7 -catalog {" << table
                           << "} -mag {0 20} -scale linear {" << png << "}]\n"
                           << "source {" CAT_SOURCE_DIR "/examples/overlay.tcl}\n"
                           << R"(
@@ -106,7 +111,9 @@ exit
     std::getline(lines, line);
     EXPECT_EQ(line, "240 200 linear");
     // The server's image is the one shown.
-    EXPECT_NE(server.log().find("GET /field.fits?ra=10:00:00"), std::string::npos) << server.log();
+    EXPECT_NE(server.log().find("GET /field.fits?ra=" + centre.str().substr(0, 8)),
+              std::string::npos)
+        << server.log();
     std::set<int> rows;
     while (std::getline(lines, line)) {
         std::istringstream in(line);
@@ -123,6 +130,17 @@ exit
         EXPECT_NEAR(ly, y, 0.5) << tag;
     }
     EXPECT_EQ(rows.size(), stars.size()) << text;
+}
+
+TEST(OverlayExample, PutsEverySymbolOnItsStar) {
+    // 1.8 arc seconds a pixel about 10:00:00 +20:00:00; the cutout of a
+    // plate near its centre.
+    const std::pair<const char*, FitsCards> fields[] = {
+        {"tangent", tanCards(150, 20, 120.5, 100.5, 0.0005)}, {"dss", dssCards(6900, 6920)}};
+    for (const auto& [name, cards] : fields) {
+        SCOPED_TRACE(name);
+        checkOverlay(name, cards);
+    }
 }
 
 }  // namespace

@@ -15,8 +15,8 @@ namespace {
 using Real = long double;
 const Real degree = 3.14159265358979323846264338327950288L / 180;
 
-// A plate about 05:33:35.2 -05:24:10 with the constants of a survey
-// scan's cutout (6000, 7000 plate pixels from the corner).
+// The plate of FitsFiles.h, its cutout 6000, 7000 plate pixels from the
+// corner.
 DssPlate::Constants plateConstants() {
     DssPlate::Constants c;
     c.centreRa = (5 + 33 / 60.0 + 35.2 / 3600.0) * 15;
@@ -25,13 +25,9 @@ DssPlate::Constants plateConstants() {
     c.ppo3 = c.ppo6 = 177500;
     c.cnpix1 = 6000;
     c.cnpix2 = 7000;
-    const double x[13] = {67.18,  0.0102,  -312.5, -2.1e-5, 1.7e-5,  3.1e-6, -1.2e-5,
-                          9.3e-7, -3.4e-8, 8.1e-7, 2.2e-8,  -4.1e-8, 3.3e-11};
-    const double y[13] = {67.17,  -0.0143, 455.1,  -1.4e-5, -2.6e-5, 1.1e-5, -1.5e-5,
-                          8.7e-7, 4.5e-8,  7.9e-7, -1.9e-8, -4.3e-8, 2.9e-11};
     for (int i = 0; i < 13; i++) {
-        c.amdx[i] = x[i];
-        c.amdy[i] = y[i];
+        c.amdx[i] = dssAmdx[i];
+        c.amdy[i] = dssAmdy[i];
     }
     return c;
 }
@@ -102,17 +98,7 @@ TEST(DssPlate, ConvertsBothWaysAsThePlateModel) {
 
 TEST(DssPlate, ComesFromTheHeaderWithoutCtype) {
     DssPlate::Constants c = plateConstants();
-    FitsCards cards = {numberCard("PLTRAH", 5),          numberCard("PLTRAM", 33),
-                       numberCard("PLTRAS", 35.2),       textCard("PLTDECSN", "-"),
-                       numberCard("PLTDECD", 5),         numberCard("PLTDECM", 24),
-                       numberCard("PLTDECS", 10),        numberCard("PLTSCALE", 67.2),
-                       numberCard("XPIXELSZ", 25.28445), numberCard("YPIXELSZ", 25.28445),
-                       numberCard("PPO3", 177500),       numberCard("PPO6", 177500),
-                       numberCard("CNPIX1", 6000),       numberCard("CNPIX2", 7000)};
-    for (int i = 0; i < 13; i++) {
-        cards.push_back(numberCard("AMDX" + std::to_string(i + 1), c.amdx[i]));
-        cards.push_back(numberCard("AMDY" + std::to_string(i + 1), c.amdy[i]));
-    }
+    FitsCards cards = dssCards(6000, 7000);
     ScratchDir dir("fits_dss");
     std::string path = dir.file("dss.fits");
     writeFitsImage(path, 16, {200, 200}, std::vector<double>(40000, 1.0), cards);

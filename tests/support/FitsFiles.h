@@ -39,6 +39,31 @@ inline FitsCards tanCards(double ra, double dec, double crpix1, double crpix2, d
             numberCard("CDELT1", -scale),   numberCard("CDELT2", scale)};
 }
 
+// A survey plate's model about 05:33:35.2 -05:24:10: AMDX1..13 and
+// AMDY1..13 (arc seconds per mm^n), 25.28445 micron pixels, its centre
+// 177500 microns from the scan's corner.
+inline constexpr double dssAmdx[13] = {67.18,  0.0102,  -312.5, -2.1e-5, 1.7e-5,  3.1e-6, -1.2e-5,
+                                       9.3e-7, -3.4e-8, 8.1e-7, 2.2e-8,  -4.1e-8, 3.3e-11};
+inline constexpr double dssAmdy[13] = {67.17,  -0.0143, 455.1,  -1.4e-5, -2.6e-5, 1.1e-5, -1.5e-5,
+                                       8.7e-7, 4.5e-8,  7.9e-7, -1.9e-8, -4.3e-8, 2.9e-11};
+
+// The DSS header cards (no CTYPE) of a cutout of that plate whose corner
+// is plate pixel (cnpix1, cnpix2); the plate's centre is near (7020, 7020).
+inline FitsCards dssCards(double cnpix1, double cnpix2) {
+    FitsCards cards = {numberCard("PLTRAH", 5),         numberCard("PLTRAM", 33),
+                       numberCard("PLTRAS", 35.2),      textCard("PLTDECSN", "-"),
+                       numberCard("PLTDECD", 5),        numberCard("PLTDECM", 24),
+                       numberCard("PLTDECS", 10),       numberCard("PLTSCALE", 67.2),
+                       numberCard("XPIXELSZ", 25.28445), numberCard("YPIXELSZ", 25.28445),
+                       numberCard("PPO3", 177500),      numberCard("PPO6", 177500),
+                       numberCard("CNPIX1", cnpix1),    numberCard("CNPIX2", cnpix2)};
+    for (int i = 0; i < 13; i++) {
+        cards.push_back(numberCard("AMDX" + std::to_string(i + 1), dssAmdx[i]));
+        cards.push_back(numberCard("AMDY" + std::to_string(i + 1), dssAmdy[i]));
+    }
+    return cards;
+}
+
 // Writes the cards into the current HDU.
 inline void writeCards(fitsfile* f, const FitsCards& cards, int& status) {
     for (const FitsCard& c : cards) {
