@@ -1,6 +1,8 @@
 // "quonimage -file": the FITS image's size and world coordinates, -wcs
 // over the header's, the refused files, and the pixels on the canvas at a
 // zoom, scale and colour map.
+#include <unistd.h>
+
 #include "FitsFiles.h"
 #include "QuonFixture.h"
 #include "ScratchDir.h"
@@ -35,6 +37,24 @@ protected:
             "  lappend rows $row }\n"
             "image delete $shot; set rows");
     }
+    // What running script writes to Tcl's stderr.
+    static std::string stderrOf(const std::string& script) {
+        int ends[2];
+        if (pipe(ends) != 0) return "no pipe";
+        Tcl_Channel saved = Tcl_GetStdChannel(TCL_STDERR);
+        Tcl_Channel pipeEnd = Tcl_MakeFileChannel((ClientData)(intptr_t)ends[1], TCL_WRITABLE);
+        Tcl_RegisterChannel(interp_, pipeEnd);
+        Tcl_SetStdChannel(pipeEnd, TCL_STDERR);
+        run(script);
+        Tcl_SetStdChannel(saved, TCL_STDERR);
+        Tcl_UnregisterChannel(interp_, pipeEnd);
+        std::string text;
+        char buffer[1024];
+        ssize_t n;
+        while ((n = read(ends[0], buffer, sizeof buffer)) > 0) text.append(buffer, n);
+        close(ends[0]);
+        return text;
+    }
     ScratchDir dir_{"quon_fits"};
     std::string good_ = dir_.file("good.fits"), badWcs_ = dir_.file("badwcs.fits");
 };
@@ -52,8 +72,15 @@ TEST_F(QuonImageFits, TakesItsSizeAndSystemFromTheFile) {
     run("im configure -wcs {}");
     EXPECT_EQ(run("lmap v [im convert coords 2 2 image deg] { format %.6f $v }"),
               "150.000000 20.000000");
-    // A refused header system: the image without world coordinates.
-    EXPECT_EQ(run("im configure -file " + badWcs_), "");
+    // A refused header system: the image without world coordinates, with
+    // a warning (WCSLIB's reason after the prefix).
+    std::string warning = stderrOf("im configure -file " + badWcs_);
+    EXPECT_EQ(warning.rfind("im: " + badWcs_ +
+                                ": no world coordinates: FITS header WCS refused by WCSLIB: ",
+                            0),
+              0u)
+        << warning;
+    EXPECT_NE(warning.find("XYZ"), std::string::npos) << warning;
     EXPECT_FALSE(image("im")->isWcs());
     EXPECT_EQ(run("im cget -file"), badWcs_);
     // Named again, the file is read again; other options leave it alone.
@@ -62,6 +89,14 @@ TEST_F(QuonImageFits, TakesItsSizeAndSystemFromTheFile) {
     EXPECT_EQ(run("list [image width im] [image height im]"), "4 3");
     run("im configure -fi " + badWcs_);
     EXPECT_EQ(run("list [image width im] [image height im]"), "5 6");
+    // Of a cube, the first plane, with a note.
+    std::string cube = dir_.file("cube.fits");
+    writeFitsImage(cube, 16, {3, 2, 4}, std::vector<double>(24, 1.0));
+    EXPECT_EQ(stderrOf("im configure -file " + cube),
+              "im: " + cube + " has 3 axes: the first plane is shown\n");
+    EXPECT_EQ(run("list [image width im] [image height im]"), "3 2");
+    writeFitsImage(badWcs_, 8, {5, 6}, std::vector<double>(30, 1.0));
+    run("im configure -file " + badWcs_);
     // Back to no file: a blank image of the size it had.
     run("im configure -file {}");
     EXPECT_FALSE(image("im")->isWcs());
