@@ -1,5 +1,6 @@
-// QuonImage: a blank image of a given size with an optional world
-// coordinate system, and the conversions between its coordinate systems.
+// QuonImage: a blank image of a given size or a FITS image, with an
+// optional world coordinate system, and the conversions between its
+// coordinate systems.
 #include "quon/QuonImage.h"
 
 #include <climits>
@@ -8,7 +9,9 @@
 #include <iterator>
 
 #include "platform/ErrorRecord.h"
+#include "quon/FitsDisplay.h"
 #include "quon/ImageWcs.h"
+#include "quon/TkPhoto.h"
 #include "tclplatform/ChoiceList.h"
 #include "tclplatform/TclNumber.h"
 
@@ -22,6 +25,12 @@ const Tk_ConfigSpec quonSpecs[] = {
     {TK_CONFIG_DOUBLE, "-zoom", "zoom", "Zoom", "1", Tk_Offset(QuonImageOptions, zoom), 0, nullptr},
     {TK_CONFIG_STRING, "-wcs", "wcs", "Wcs", "", Tk_Offset(QuonImageOptions, wcs),
      TK_CONFIG_NULL_OK, nullptr},
+    {TK_CONFIG_STRING, "-file", "file", "File", "", Tk_Offset(QuonImageOptions, file),
+     TK_CONFIG_NULL_OK, nullptr},
+    {TK_CONFIG_STRING, "-scale", "scale", "Scale", "percentile", Tk_Offset(QuonImageOptions, scale),
+     0, nullptr},
+    {TK_CONFIG_STRING, "-colormap", "colormap", "Colormap", "grey",
+     Tk_Offset(QuonImageOptions, colormap), 0, nullptr},
     {TK_CONFIG_END, nullptr, nullptr, nullptr, nullptr, 0, 0, nullptr},
 };
 
@@ -34,6 +43,15 @@ int unitsOf(const char* name) {
     for (int i = 0; i < (int)std::size(unitNames); i++)
         if (strcmp(name, unitNames[i]) == 0) return i;
     return -1;
+}
+
+// True when the option words give -file (or an abbreviation Tk takes).
+bool givesFile(int argc, const char* argv[]) {
+    for (int i = 0; i < argc; i += 2) {
+        size_t n = strlen(argv[i]);
+        if (n >= 2 && strncmp(argv[i], "-file", n) == 0) return true;
+    }
+    return false;
 }
 
 // The size of a canvas that shows n image pixels at a zoom, or -1 when too
@@ -98,9 +116,11 @@ int QuonImage::configureImage(int argc, const char* argv[], int flags) {
     char* record = reinterpret_cast<char*>(options_);
     clear_error();
     Tcl_ResetResult(interp_);
-    if (Tk_ConfigureWidget(interp_, main, specs_, argc, argv, record, flags) == TCL_OK &&
-        applyOptions() == 0)
-        return TCL_OK;
+    fileGiven_ = givesFile(argc, argv);
+    bool applied = Tk_ConfigureWidget(interp_, main, specs_, argc, argv, record, flags) == TCL_OK &&
+                   applyOptions() == 0;
+    fileGiven_ = false;
+    if (applied) return TCL_OK;
     std::string message =
         *Tcl_GetStringResult(interp_) ? Tcl_GetStringResult(interp_) : last_error();
     std::vector<const char*> words;
@@ -113,7 +133,20 @@ int QuonImage::configureImage(int argc, const char* argv[], int flags) {
 }
 
 int QuonImage::applyOptions() {
-    const QuonImageOptions& o = *options_;
+    QuonImageOptions& o = *options_;
+    ImageScale scale;
+    ColourMap map;
+    if (ImageScale::parse(o.scale ? o.scale : "", scale) ||
+        ColourMap::find(o.colormap ? o.colormap : "", map))
+        return 1;
+    std::unique_ptr<FitsDisplay> fits;
+    std::unique_ptr<ImageWcs> fileWcs;
+    if (loadFile(o.file ? o.file : "", fits, fileWcs)) return 1;
+    FitsDisplay* shown = fits ? fits.get() : fits_.get();
+    if (shown && o.file && *o.file) {
+        o.width = shown->image().width();
+        o.height = shown->image().height();
+    }
     if (o.width <= 0) return fmt_error("-width must be above 0: %d", o.width);
     if (o.height <= 0) return fmt_error("-height must be above 0: %d", o.height);
     if (!(o.zoom > 0.0) || !std::isfinite(o.zoom))
@@ -126,9 +159,44 @@ int QuonImage::applyOptions() {
         wcs = ImageWcs::fromKeywords(interp_, o.wcs);
         if (!wcs) return 1;
     }
-    wcs_ = std::move(wcs);
+    optionWcs_ = std::move(wcs);
+    if (fits || !(o.file && *o.file)) {
+        fits_ = std::move(fits);
+        fileWcs_ = std::move(fileWcs);
+        fileName_ = fits_ ? o.file : "";
+    }
+    if (fits_) {
+        fits_->setScale(scale);
+        fits_->setColourMap(map);
+    }
     imageChanged(width, height);
     return 0;
+}
+
+// A file named again is read again (an image server writes its images to
+// one file).
+int QuonImage::loadFile(const char* name, std::unique_ptr<FitsDisplay>& display,
+                        std::unique_ptr<ImageWcs>& fileWcs) {
+    if (!*name || (fileName_ == name && !fileGiven_)) return 0;
+    std::unique_ptr<FitsImage> image = FitsImage::read(name);
+    if (!image) return 1;
+    if (!image->note().empty()) warn(image->note());
+    bool refused = false;
+    fileWcs = ImageWcs::fromHeader(image->header(), image->cards(), refused);
+    if (refused) {
+        warn(std::string(name) + ": no world coordinates: " + last_error());
+        clear_error();
+    }
+    display.reset(new FitsDisplay(std::move(image)));
+    return 0;
+}
+
+void QuonImage::warn(const std::string& text) {
+    Tcl_Channel err = Tcl_GetStdChannel(TCL_STDERR);
+    if (!err) return;
+    std::string line = instname() + std::string(": ") + text + "\n";
+    Tcl_WriteChars(err, line.c_str(), (int)line.size());
+    Tcl_Flush(err);
 }
 
 std::vector<std::string> QuonImage::optionWords() {
@@ -205,10 +273,10 @@ int QuonImage::toImage(int distFlag, int units, double& x, double& y) const {
             y = distFlag ? y / o.zoom : o.height + 0.5 - y / o.zoom;
             return 0;
         case degUnits:
-            if (!wcs_) return 1;
-            if (!distFlag) return wcs_->worldToPixel(x, y);
-            x /= wcs_->degreesPerPixelX();
-            y /= wcs_->degreesPerPixelY();
+            if (!wcs()) return 1;
+            if (!distFlag) return wcs()->worldToPixel(x, y);
+            x /= wcs()->degreesPerPixelX();
+            y /= wcs()->degreesPerPixelY();
             return 0;
         default:
             return 0;
@@ -223,27 +291,39 @@ int QuonImage::fromImage(int distFlag, int units, double& x, double& y) const {
             y = distFlag ? y * o.zoom : (o.height + 0.5 - y) * o.zoom;
             return 0;
         case degUnits:
-            if (!wcs_) return 1;
-            if (!distFlag) return wcs_->pixelToWorld(x, y);
-            x *= wcs_->degreesPerPixelX();
-            y *= wcs_->degreesPerPixelY();
+            if (!wcs()) return 1;
+            if (!distFlag) return wcs()->pixelToWorld(x, y);
+            x *= wcs()->degreesPerPixelX();
+            y *= wcs()->degreesPerPixelY();
             return 0;
         default:
             return 0;
     }
 }
 
-int QuonImage::isWcs() const { return wcs_ != nullptr; }
+int QuonImage::isWcs() const { return wcs() != nullptr; }
 
 /*
  * displayImage --
- *   A plain black fill of the part Tk asks for, drawn through Tk.
+ *   A FITS image's part that Tk asks for (only that is coloured), drawn
+ *   through the photo; without a file a plain black fill, drawn through Tk.
  */
-void QuonImage::displayImage(Tk_Window tkwin, Drawable drawable, int, int, int width, int height,
-                             int drawableX, int drawableY) {
+void QuonImage::displayImage(Tk_Window tkwin, Drawable drawable, int imageX, int imageY, int width,
+                             int height, int drawableX, int drawableY) {
+    if (fits_ && width > 0 && height > 0) {
+        if (!photo_) photo_.reset(new TkPhoto(interp_));
+        colours_.resize((size_t)width * height);
+        fits_->render(options_->zoom, imageX, imageY, width, height, colours_.data());
+        photo_->draw(tkwin, colours_.data(), width, height, drawable, drawableX, drawableY);
+        return;
+    }
     Tk_3DBorder border = Tk_Get3DBorder(interp_, tkwin, "black");
     if (!border) return;
     Tk_Fill3DRectangle(tkwin, drawable, border, drawableX, drawableY, width, height, 0,
                        TK_RELIEF_FLAT);
     Tk_Free3DBorder(border);
+}
+
+void QuonImage::windowGone(Tk_Window tkwin) {
+    if (photo_) photo_->forget(tkwin);
 }

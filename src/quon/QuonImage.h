@@ -1,14 +1,22 @@
 // QuonImage: the Tk image type "quonimage": an image of a given size that a
 // canvas displays, with an optional world coordinate system, and the
 // conversion of positions and distances between its coordinate systems.
-// It shows as a black area of its size on the canvas.
+// Without a FITS file it shows as a black area of its size on the canvas.
 //
 // Options: -width and -height (image pixels, whole numbers above 0, default
-// 1), -zoom (canvas pixels per image pixel, above 0, default 1) and -wcs (a
+// 1), -zoom (canvas pixels per image pixel, above 0, default 1), -wcs (a
 // Tcl list of FITS keywords and values: CRVAL1/2, CRPIX1/2 and CDELT1/2 or
 // the CD matrix, CROTA2, CTYPE1/2 optional, tangent projection by default;
-// see ImageWcs.h), read through WCSLIB; empty: no world coordinates. A
-// refused option leaves every option as it was.
+// see ImageWcs.h), read through WCSLIB; empty: no world coordinates.
+// -file (a FITS file, see FitsImage.h; empty: none) shows the image's
+// pixels and sets -width and -height to its size; its header's world
+// coordinates (ImageWcs::fromHeader) serve unless -wcs gives others; a
+// header whose world coordinates are refused leaves the image without, with
+// a warning on stderr, as is the note of a cube's planes left out.
+// -scale (ImageScale.h: "linear", "percentile ?P?" or "zscale", default
+// "percentile", 99.5 %) and -colormap (ColourMap.h: grey, invgrey, heat,
+// cool, rainbow; default grey) choose how the pixels show. A refused option
+// leaves every option as it was.
 //
 // Coordinate systems (unit names of convertCoords):
 //   "image"   image pixels as FITS counts them: the centre of the first
@@ -29,13 +37,16 @@
 // x y fromUnits toUnits" (the result: the converted pair).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "quon/TkImage.h"
 
+class FitsDisplay;
 class ImageWcs;
+class TkPhoto;
 
 // Values of the options of one image. A subclass with options of its own
 // keeps them in a record that begins with these, described by its own
@@ -44,7 +55,10 @@ struct QuonImageOptions {
     int width = 1;
     int height = 1;
     double zoom = 1.0;
-    char* wcs = nullptr;  // the -wcs list as given (Tk's copy); null: none
+    char* wcs = nullptr;       // the -wcs list as given (Tk's copy); null: none
+    char* file = nullptr;      // the -file name; null or empty: none
+    char* scale = nullptr;     // the -scale value
+    char* colormap = nullptr;  // the -colormap name
 };
 
 class QuonImage : public TkImage {
@@ -91,14 +105,24 @@ protected:
     void subcommandNames(std::vector<const char*>& names) const override;
     void displayImage(Tk_Window tkwin, Drawable drawable, int imageX, int imageY, int width,
                       int height, int drawableX, int drawableY) override;
+    void windowGone(Tk_Window tkwin) override;
 
 private:
     // Applies the option words with Tk's flags; on failure the options are
     // as before and the message is the interpreter result. The Tcl status.
     int configureImage(int argc, const char* argv[], int flags);
-    // Checks the option values and makes the world coordinate system from
-    // them; 0, or 1 after reporting the bad value.
+    // Checks the option values, loads a new -file and makes the world
+    // coordinate system from them; 0, or 1 after reporting the bad value.
     int applyOptions();
+    // Loads the FITS file name when it is not the one shown or is given
+    // again (none for ""): the display and its header's system in display
+    // and fileWcs; 0, or 1 after reporting.
+    int loadFile(const char* name, std::unique_ptr<FitsDisplay>& display,
+                 std::unique_ptr<ImageWcs>& fileWcs);
+    // Writes "<image>: <text>" to Tcl's stderr.
+    void warn(const std::string& text);
+    // The system in use: -wcs's, else the file's; null when none.
+    const ImageWcs* wcs() const { return optionWcs_ ? optionWcs_.get() : fileWcs_.get(); }
     // "-option value" words for every option, as they are now.
     std::vector<std::string> optionWords();
     // The conversions to and from image pixels of one unit (an index of
@@ -113,7 +137,13 @@ private:
     QuonImageOptions ownOptions_;
     QuonImageOptions* options_;
     Display* display_;  // for freeing the options
-    std::unique_ptr<ImageWcs> wcs_;
+    std::unique_ptr<ImageWcs> optionWcs_;
+    std::string fileName_;     // the -file shown ("" when none)
+    bool fileGiven_ = false;  // the options being applied name -file
+    std::unique_ptr<FitsDisplay> fits_;
+    std::unique_ptr<ImageWcs> fileWcs_;
+    std::unique_ptr<TkPhoto> photo_;  // made at the first drawing of a file
+    std::vector<uint32_t> colours_;   // the block last drawn
 };
 
 // Registers the image type "quonimage" (QuonImage instances); the Tcl status.

@@ -84,7 +84,10 @@ void TkImage::forget(Instance* instance) {
     auto it = std::find_if(
         instances_.begin(), instances_.end(),
         [instance](const std::unique_ptr<Instance>& p) { return p.get() == instance; });
-    if (it != instances_.end()) instances_.erase(it);
+    if (it != instances_.end()) {
+        windowGone((*it)->tkwin);
+        instances_.erase(it);
+    }
     updateCanvasName();
 }
 

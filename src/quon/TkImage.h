@@ -56,6 +56,8 @@ protected:
     // drawableY).
     virtual void displayImage(Tk_Window tkwin, Drawable drawable, int imageX, int imageY, int width,
                               int height, int drawableX, int drawableY) = 0;
+    // Called when window tkwin stops displaying the image.
+    virtual void windowGone(Tk_Window tkwin) { (void)tkwin; }
     // Tells Tk that the image's size is now width x height (and that all
     // of it must be redrawn).
     void imageChanged(int width, int height);

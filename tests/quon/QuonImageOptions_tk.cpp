@@ -41,7 +41,7 @@ TEST_F(QuonImageOptions, DefaultsAndGivenValues) {
 TEST_F(QuonImageOptions, ConfigureListsAndCgetReads) {
     run("image create quonimage im -width 20");
     EXPECT_EQ(run("im configure -width"), "-width width Width 1 20");
-    EXPECT_EQ(run("llength [im configure]"), "4");
+    EXPECT_EQ(run("llength [im configure]"), "7");
     EXPECT_EQ(run("lindex [im configure] 2"), "-zoom zoom Zoom 1 1.0");
     EXPECT_EQ(run("im cget -nosuch"), "ERROR: unknown option \"-nosuch\"");
     EXPECT_EQ(run("im cget"), "ERROR: wrong # args: should be \"im cget -option\"");
