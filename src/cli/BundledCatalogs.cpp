@@ -26,19 +26,22 @@ std::string programFolder() {
     return fileFolder(path);
 }
 
-bool readable(const std::string& path) { return access(path.c_str(), R_OK) == 0; }
+// path without links and relative parts when it is a readable file, else
+// empty.
+std::string readableFile(const std::string& path) {
+    char resolved[PATH_MAX];
+    if (access(path.c_str(), R_OK) != 0 || !realpath(path.c_str(), resolved)) return "";
+    return resolved;
+}
 
 }  // namespace
 
 std::string bundledConfigPath() {
     std::string folder = programFolder();
-    if (!folder.empty()) {
-        std::string installed = folder + "/" CAT_DATA_FROM_BIN "/catalogs.cfg";
-        if (readable(installed)) return installed;
-    }
-    std::string source = std::string(CAT_SOURCE_DATA) + "/catalogs.cfg";
-    if (*CAT_SOURCE_DATA && readable(source)) return source;
-    return "";
+    std::string installed;
+    if (!folder.empty()) installed = readableFile(folder + "/" CAT_DATA_FROM_BIN "/catalogs.cfg");
+    if (!installed.empty() || !*CAT_SOURCE_DATA) return installed;
+    return readableFile(std::string(CAT_SOURCE_DATA) + "/catalogs.cfg");
 }
 
 bool useBundledCatalogs() {
