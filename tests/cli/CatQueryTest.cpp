@@ -138,7 +138,10 @@ TEST_F(CatQueryTest, BundledCatalogsAnswerANameWithoutConfiguration) {
 TEST_F(CatQueryTest, ConfigurationSettingIsFollowed) {
     writeFile(dir_.file("odd.tab"), oddTable);
     writeFile(dir_.file("my.cfg"),
-              "serv_type: local\nlong_name: Odd Cells\nshort_name: odd\nurl: odd.tab\n");
+              "serv_type: local\nlong_name: Odd Cells\nshort_name: odd\nurl: odd.tab\n\n"
+              "serv_type: directory\nlong_name: More\nshort_name: more\nurl: file:more.cfg\n");
+    writeFile(dir_.file("more.cfg"),
+              "serv_type: local\nlong_name: Odd Again\nshort_name: odd2\nurl: odd.tab\n");
     std::string url = "file:" + dir_.file("my.cfg");
     for (const char* var : {"CATLIB_CONFIG", "NEVALO_CONFIG"}) {
         RunResult r = runCatquery(dir_, {"-list"}, {{var, url.c_str()}});
@@ -146,9 +149,23 @@ TEST_F(CatQueryTest, ConfigurationSettingIsFollowed) {
         EXPECT_EQ(r.out.find("odd\tlocal\tOdd Cells\n"), 0u) << var << ": " << r.out;
         EXPECT_EQ(r.out.find("messier"), std::string::npos) << var;
     }
-    RunResult r = runCatquery(dir_, {"-id", "A2"}, {{"CATLIB_CONFIG", url.c_str()}});
+    RunResult r = runCatquery(dir_, {"-list", "more"}, {{"CATLIB_CONFIG", url.c_str()}});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "odd2\tlocal\tOdd Again\n");
+    r = runCatquery(dir_, {"-id", "A2"}, {{"CATLIB_CONFIG", url.c_str()}});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("A2\t10.01\t20.0\t+6\t"), std::string::npos) << r.out;
+}
+
+// A catalog in image coordinates: a distance in pixels and no angle.
+TEST_F(CatQueryTest, ImageCoordinatesGiveADistanceInPixels) {
+    writeFile(dir_.file("pixels.tab"),
+              "Pixels\nra_col: -1\ndec_col: -1\nx_col: 1\ny_col: 2\n\n"
+              "id\tx\ty\n--\t-\t-\na\t10\t10\nb\t13\t14\nc\t30\t30\n");
+    RunResult r = runCatquery(dir_, {"-c", dir_.file("pixels.tab"), "-pos", "10 10", "-radius",
+                                     "5", "-format", "csv"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "id,x,y,distance\r\na,10,10,0.0000\r\nb,13,14,5.0000\r\n");
 }
 
 // The tab form opens again as a local catalog with the same rows and
