@@ -1,8 +1,11 @@
 // CatQueryOutput: the rows that catquery writes, as a tab table, CSV or JSON.
 #include "cli/CatQueryOutput.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
+#include <cstring>
 #include <ostream>
 
 #include "catalogs/AstroQuery.h"
@@ -21,10 +24,9 @@ std::string printed(const char* format, double value) {
     return buf;
 }
 
-// True when text is a number in JSON's grammar: -?(0|[1-9][0-9]*)
-// (.[0-9]+)?([eE][+-]?[0-9]+)?
-bool jsonNumberText(const std::string& text) {
-    const char* p = text.c_str();
+// The end of a number in JSON's grammar that begins at p,
+// -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?, or null when none does.
+const char* jsonNumberEnd(const char* p) {
     auto digits = [&p]() {
         const char* start = p;
         while (*p >= '0' && *p <= '9') ++p;
@@ -34,25 +36,37 @@ bool jsonNumberText(const std::string& text) {
     if (*p == '0')
         ++p;
     else if (!digits())
-        return false;
-    if (*p == '.' && (++p, !digits())) return false;
+        return nullptr;
+    if (*p == '.' && (++p, !digits())) return nullptr;
     if (*p == 'e' || *p == 'E') {
         ++p;
         if (*p == '+' || *p == '-') ++p;
-        if (!digits()) return false;
+        if (!digits()) return nullptr;
     }
-    return *p == '\0';
+    return p;
 }
 
-// The text of a cell to write as a JSON number: the cell without the
-// blanks around it, when the library reads the cell as a finite number
-// and that text is a JSON number as it stands (so "007" or "+5" stay
-// texts, and no digit of a number is changed). Empty for the others.
-std::string numberText(const std::string& cell) {
+// Writes a cell that the library reads as a finite number, the whole cell
+// (blanks around it allowed), as a JSON number: its own text when that is
+// one (a leading '+' dropped), else the shortest text of its value ("007"
+// is 7, "0x1A" 26). Returns false, writing nothing, for other cells.
+bool writeJsonNumber(std::ostream& out, const char* cell) {
     double v;
-    if (!readCellNumber(cell.c_str(), v) || !std::isfinite(v)) return "";
-    std::string text = trim(cell);
-    return jsonNumberText(text) ? text : "";
+    if (!readCellNumber(cell, v) || !std::isfinite(v)) return false;
+    char* end = nullptr;
+    strtod(cell, &end);
+    for (const char* rest = end; *rest; ++rest)
+        if (!isSpace(*rest)) return false;
+    while (isSpace(*cell)) ++cell;
+    if (*cell == '+') ++cell;
+    if (jsonNumberEnd(cell) == end) {
+        out.write(cell, end - cell);
+        return true;
+    }
+    char buf[32];
+    std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, v);
+    out.write(buf, r.ptr - buf);
+    return true;
 }
 
 // Length of the UTF-8 sequence at p (1 to 4), or 0 when none begins there.
@@ -77,41 +91,39 @@ int utf8Length(const unsigned char* p) {
 
 // A JSON string. A byte that begins no UTF-8 sequence is taken as
 // Latin-1, so that the text stays valid UTF-8.
-void writeJsonString(std::ostream& out, const std::string& s) {
+void writeJsonString(std::ostream& out, const char* s) {
     out << '"';
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(s.c_str());
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(s);
+    const unsigned char* plain = p;  // the start of the bytes written as they are
+    auto flush = [&]() { out.write(reinterpret_cast<const char*>(plain), p - plain); };
     while (*p) {
-        unsigned char c = *p;
         int n = utf8Length(p);
-        char buf[8];
-        if (c == '"' || c == '\\') {
-            out << '\\' << char(c);
-        } else if (c < 0x20) {
-            snprintf(buf, sizeof buf, "\\u%04x", c);
-            out << buf;
-        } else if (n == 0) {
-            snprintf(buf, sizeof buf, "\\u%04x", c);
-            out << buf;
-            n = 1;
-        } else {
-            out.write(reinterpret_cast<const char*>(p), n);
+        if (n > 0 && *p != '"' && *p != '\\' && *p >= 0x20) {
             p += n;
             continue;
         }
-        ++p;
+        flush();
+        char buf[8];
+        if (*p == '"' || *p == '\\')
+            snprintf(buf, sizeof buf, "\\%c", *p);
+        else
+            snprintf(buf, sizeof buf, "\\u%04x", *p);
+        out << buf;
+        plain = ++p;
     }
+    flush();
     out << '"';
 }
 
-void writeCsvField(std::ostream& out, const std::string& s) {
-    if (s.find_first_of(",\"\r\n") == std::string::npos) {
+void writeCsvField(std::ostream& out, const char* s) {
+    if (!strpbrk(s, ",\"\r\n")) {
         out << s;
         return;
     }
     out << '"';
-    for (char c : s) {
-        if (c == '"') out << '"';
-        out << c;
+    for (; *s; ++s) {
+        if (*s == '"') out << '"';
+        out << *s;
     }
     out << '"';
 }
@@ -122,45 +134,41 @@ CatQueryOutput::CatQueryOutput() = default;
 CatQueryOutput::~CatQueryOutput() = default;
 
 int CatQueryOutput::build(const QueryResult& result, const AstroQuery& q) {
-    std::vector<int> from;
-    if (chooseColumns(result, q, from) != 0) return 1;
-    numRows_ = result.numRows();
+    result_ = &result;
+    if (chooseColumns(q) != 0) return 1;
     names_.clear();
-    for (int c : from) names_.push_back(result.colName(c));
-    cells_.clear();
-    cells_.reserve(size_t(numRows_) * (from.size() + 2));
-    for (int row = 0; row < numRows_; row++) {
-        RowCells cells = result.rowCells(row);
-        for (int c : from) cells_.push_back(cells[c]);
-    }
-    renumberEntry(result, from);
-    addDistances(result, q);
+    for (int c : from_) names_.push_back(result.colName(c));
+    renumberEntry();
+    centre_ = q.id() && *q.id() ? WorldOrImageCoords() : q.pos();
+    if (!centre_.isNull()) names_.push_back("distance");
+    if (!centre_.isNull() && centre_.isWcs()) names_.push_back("pa");
     return 0;
 }
 
-int CatQueryOutput::chooseColumns(const QueryResult& result, const AstroQuery& q,
-                                  std::vector<int>& from) {
-    from.clear();
+int CatQueryOutput::numRows() const { return result_ ? result_->numRows() : 0; }
+
+int CatQueryOutput::chooseColumns(const AstroQuery& q) {
+    from_.clear();
     if (q.numCols() == 0) {
-        for (int c = 0; c < result.numCols(); c++) from.push_back(c);
+        for (int c = 0; c < result_->numCols(); c++) from_.push_back(c);
         return 0;
     }
     for (int i = 0; i < q.numCols(); i++) {
-        int c = result.colIndex(q.colName(i));
+        int c = result_->colIndex(q.colName(i));
         if (c < 0) return error("no column of that name in the result: ", q.colName(i));
-        from.push_back(c);
+        from_.push_back(c);
     }
     return 0;
 }
 
-void CatQueryOutput::renumberEntry(const QueryResult& result, const std::vector<int>& from) {
-    entry_.reset(new CatalogInfoEntry(*result.entry()));
-    auto renumber = [&from](int col) {
-        for (size_t j = 0; j < from.size(); j++)
-            if (from[j] == col) return int(j);
+void CatQueryOutput::renumberEntry() {
+    const CatalogInfoEntry& e = *result_->entry();
+    entry_.reset(new CatalogInfoEntry(e));
+    auto renumber = [this](int col) {
+        for (size_t j = 0; j < from_.size(); j++)
+            if (from_[j] == col) return int(j);
         return -1;
     };
-    const CatalogInfoEntry& e = *result.entry();
     entry_->id_col(renumber(e.id_col()));
     entry_->ra_col(renumber(e.ra_col()));
     entry_->dec_col(renumber(e.dec_col()));
@@ -168,33 +176,25 @@ void CatQueryOutput::renumberEntry(const QueryResult& result, const std::vector<
     entry_->y_col(renumber(e.y_col()));
 }
 
-void CatQueryOutput::addDistances(const QueryResult& result, const AstroQuery& q) {
-    const WorldOrImageCoords& centre = q.pos();
-    if (centre.isNull() || (q.id() && *q.id())) return;
-    bool world = centre.isWcs();
-    size_t width = names_.size() + (world ? 2 : 1);
-    std::vector<std::string> cells;
-    cells.reserve(size_t(numRows_) * width);
-    for (int row = 0; row < numRows_; row++) {
-        for (size_t c = 0; c < names_.size(); c++) cells.push_back(cell(row, int(c)));
-        std::string distance, angle;
-        WorldOrImageCoords pos;
-        if (result.getPos(row, pos) == 0) {
-            if (world) {
-                double pa = 0.0;
-                distance = printed("%.4f", centre.wc().dist(pos.wc(), pa));
-                angle = printed("%.3f", pa);
-            } else {
-                distance = printed("%.4f", centre.dist(pos));
-            }
-        }
-        cells.push_back(distance);
-        if (world) cells.push_back(angle);
+void CatQueryOutput::readRow(int i, Row& row) const {
+    RowCells cells = result_->rowCells(i);
+    row.cells.clear();
+    for (int c : from_) row.cells.push_back(cells[c]);
+    if (centre_.isNull()) return;
+    row.distance.clear();
+    row.angle.clear();
+    WorldOrImageCoords pos;
+    if (result_->getPos(i, pos) != 0) {
+        clear_error();  // a row without a position has empty cells: not a failure
+    } else if (centre_.isWcs()) {
+        double pa = 0.0;
+        row.distance = printed("%.4f", centre_.wc().dist(pos.wc(), pa));
+        row.angle = printed("%.3f", pa);
+    } else {
+        row.distance = printed("%.4f", centre_.dist(pos));
     }
-    clear_error();  // a row without a position has empty cells: not a failure
-    names_.push_back("distance");
-    if (world) names_.push_back("pa");
-    cells_ = std::move(cells);
+    row.cells.push_back(row.distance.c_str());
+    if (centre_.isWcs()) row.cells.push_back(row.angle.c_str());
 }
 
 int CatQueryOutput::write(CatQueryFormat format, std::ostream& out) const {
@@ -211,33 +211,38 @@ int CatQueryOutput::write(CatQueryFormat format, std::ostream& out) const {
     return 0;
 }
 
+// The library's table writer gives the title, the entry, the heading and
+// the dashes line; the rows follow as it writes rows, tab separated.
 int CatQueryOutput::writeTab(std::ostream& out) const {
     std::vector<const char*> names;
     for (const std::string& n : names_) names.push_back(n.c_str());
-    std::string rows;
-    for (int row = 0; row < numRows_; row++) {
-        for (size_t c = 0; c < names_.size(); c++) {
-            if (c) rows += '\t';
-            rows += cell(row, int(c));
+    QueryResult head;
+    head.entry(entry_.get());
+    if (head.init(int(names.size()), names.data(), "") != 0 || head.save(out) != 0) return 1;
+    Row row;
+    for (int i = 0; i < numRows(); i++) {
+        readRow(i, row);
+        for (size_t c = 0; c < row.cells.size(); c++) {
+            if (c) out << '\t';
+            out << row.cells[c];
         }
-        rows += '\n';
+        out << '\n';
     }
-    QueryResult table;
-    table.entry(entry_.get());
-    if (table.init(int(names.size()), names.data(), rows.c_str()) != 0) return 1;
-    return table.save(out);
+    return 0;
 }
 
 void CatQueryOutput::writeCsv(std::ostream& out) const {
     for (size_t c = 0; c < names_.size(); c++) {
         if (c) out << ',';
-        writeCsvField(out, names_[c]);
+        writeCsvField(out, names_[c].c_str());
     }
     out << "\r\n";
-    for (int row = 0; row < numRows_; row++) {
-        for (size_t c = 0; c < names_.size(); c++) {
+    Row row;
+    for (int i = 0; i < numRows(); i++) {
+        readRow(i, row);
+        for (size_t c = 0; c < row.cells.size(); c++) {
             if (c) out << ',';
-            writeCsvField(out, cell(row, int(c)));
+            writeCsvField(out, row.cells[c]);
         }
         out << "\r\n";
     }
@@ -245,19 +250,17 @@ void CatQueryOutput::writeCsv(std::ostream& out) const {
 
 void CatQueryOutput::writeJson(std::ostream& out) const {
     out << '[';
-    for (int row = 0; row < numRows_; row++) {
-        out << (row ? ",\n{" : "\n{");
-        for (size_t c = 0; c < names_.size(); c++) {
+    Row row;
+    for (int i = 0; i < numRows(); i++) {
+        readRow(i, row);
+        out << (i ? ",\n{" : "\n{");
+        for (size_t c = 0; c < row.cells.size(); c++) {
             if (c) out << ", ";
-            writeJsonString(out, names_[c]);
+            writeJsonString(out, names_[c].c_str());
             out << ": ";
-            std::string number = numberText(cell(row, int(c)));
-            if (!number.empty())
-                out << number;
-            else
-                writeJsonString(out, cell(row, int(c)));
+            if (!writeJsonNumber(out, row.cells[c])) writeJsonString(out, row.cells[c]);
         }
         out << '}';
     }
-    out << (numRows_ ? "\n]\n" : "]\n");
+    out << (numRows() ? "\n]\n" : "]\n");
 }

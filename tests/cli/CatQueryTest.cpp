@@ -114,11 +114,11 @@ const char jsonReader[] =
 const char oddTable[] =
     "Odd cells\n"
     "\n"
-    "id\tra\tdec\tmag\tnote\n"
-    "--\t--\t---\t---\t----\n"
-    "007\t10.0\t20.0\t5.5\tsays \"hi\", twice\n"
-    "A2\t10.01\t20.0\t+6\tback\\slash\n"
-    "B3\t10.02\t20.01\t1e1\t\xc3\xa9t\xe9\n";
+    "id\tra\tdec\tmag\tcode\tnote\n"
+    "--\t--\t---\t---\t----\t----\n"
+    "007\t10.0\t20.0\t5.5\t12abc\tsays \"hi\", twice\n"
+    "A2\t10.01\t20.0\t+6\t0x1A\tback\\slash\n"
+    "B3\t10.02\t20.01\t1e1\tnan\t\xc3\xa9t\xe9\n";
 
 class CatQueryTest : public ::testing::Test {
 protected:
@@ -215,10 +215,10 @@ TEST_F(CatQueryTest, CsvOutputReadsBackWithPythonsReader) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(readFile(dir_.file("odd.csv")).find("\r\n"), std::string::npos);
     EXPECT_EQ(python(dir_, csvReader, {dir_.file("odd.csv")}),
-              "id | ra | dec | mag | note | distance | pa\n"
-              "007 | 10.0 | 20.0 | 5.5 | says \"hi\", twice | 0.0000 | 0.000\n"
-              "A2 | 10.01 | 20.0 | +6 | back\\slash | 0.5638 | 89.998\n"
-              "B3 | 10.02 | 20.01 | 1e1 | \xc3\xa9t\xe9 | 1.2773 | 61.979\n");
+              "id | ra | dec | mag | code | note | distance | pa\n"
+              "007 | 10.0 | 20.0 | 5.5 | 12abc | says \"hi\", twice | 0.0000 | 0.000\n"
+              "A2 | 10.01 | 20.0 | +6 | 0x1A | back\\slash | 0.5638 | 89.998\n"
+              "B3 | 10.02 | 20.01 | 1e1 | nan | \xc3\xa9t\xe9 | 1.2773 | 61.979\n");
 }
 
 TEST_F(CatQueryTest, JsonOutputReadsBackWithPythonsReader) {
@@ -227,16 +227,19 @@ TEST_F(CatQueryTest, JsonOutputReadsBackWithPythonsReader) {
     ASSERT_EQ(r.status, 0) << r.err;
     writeFile(dir_.file("one.json"), r.out);
     EXPECT_EQ(python(dir_, jsonReader, {dir_.file("one.json")}),
-              "id='007' ra=10.0 dec=20.0 mag=5.5 note='says \"hi\", twice'\n");
-    // Numbers keep their digits; "+6" is not a JSON number; a Latin-1 byte
-    // is read as Latin-1.
+              "id=7 ra=10.0 dec=20.0 mag=5.5 code='12abc' note='says \"hi\", twice'\n");
+    // Numbers keep their digits where JSON allows them ("1e1", not "+6");
+    // a cell that is more than a number, or not a finite one, is a text; a
+    // byte that is not UTF-8 is read as Latin-1.
     r = runCatquery(dir_, {"-c", dir_.file("odd.tab"), "-searchcols", "id", "-minvalues", "A",
                            "-maxvalues", "Z", "-format", "json", "-o", dir_.file("two.json")});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(python(dir_, jsonReader, {dir_.file("two.json")}),
-              "id='A2' ra=10.01 dec=20.0 mag='+6' note='back\\\\slash'\n"
-              "id='B3' ra=10.02 dec=20.01 mag=10.0 note='\xc3\xa9t\xc3\xa9'\n");
-    EXPECT_NE(readFile(dir_.file("two.json")).find("\"mag\": 1e1"), std::string::npos);
+              "id='A2' ra=10.01 dec=20.0 mag=6 code=26 note='back\\\\slash'\n"
+              "id='B3' ra=10.02 dec=20.01 mag=10.0 code='nan' note='\xc3\xa9t\xc3\xa9'\n");
+    std::string two = readFile(dir_.file("two.json"));
+    EXPECT_NE(two.find("\"mag\": 6,"), std::string::npos) << two;
+    EXPECT_NE(two.find("\"mag\": 1e1,"), std::string::npos) << two;
 }
 
 TEST_F(CatQueryTest, NoRowsIsNotAnError) {
