@@ -176,6 +176,9 @@ int runQuery(const CatQueryRequest& r) {
 }  // namespace
 
 int catQueryMain(int argc, const char* const* argv) {
+    // Rows go to std::cout, listings and help to stdout, never both in one
+    // run: the two need not keep in step.
+    std::ios::sync_with_stdio(false);
     CatQueryRequest request;
     if (parseCatQueryArgs(argc, argv, request) != 0) {
         fprintf(stderr, "catquery: %s\n%s\n", last_error(), catQueryUsage());

@@ -53,16 +53,21 @@ const char* jsonNumberEnd(const char* p) {
 bool writeJsonNumber(std::ostream& out, const char* cell) {
     double v;
     if (!readCellNumber(cell, v) || !std::isfinite(v)) return false;
-    char* end = nullptr;
-    strtod(cell, &end);
-    for (const char* rest = end; *rest; ++rest)
-        if (!isSpace(*rest)) return false;
-    while (isSpace(*cell)) ++cell;
-    if (*cell == '+') ++cell;
-    if (jsonNumberEnd(cell) == end) {
-        out.write(cell, end - cell);
+    auto blanksOnly = [](const char* p) {
+        while (isSpace(*p)) ++p;
+        return *p == '\0';
+    };
+    const char* start = cell;
+    while (isSpace(*start)) ++start;
+    if (*start == '+') ++start;
+    const char* end = jsonNumberEnd(start);
+    if (end && blanksOnly(end)) {
+        out.write(start, end - start);
         return true;
     }
+    char* numberEnd = nullptr;
+    strtod(cell, &numberEnd);
+    if (!blanksOnly(numberEnd)) return false;
     char buf[32];
     std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, v);
     out.write(buf, r.ptr - buf);
