@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <memory>
@@ -37,6 +38,18 @@ int failed() {
     const char* message = last_error();
     fprintf(stderr, "catquery: %s\n", *message ? message : "failed");
     return CATQUERY_ERROR;
+}
+
+// Tells on standard error when the configuration named by CATLIB_CONFIG
+// (or NEVALO_CONFIG) could not be read, so that the directory is another
+// one (the library falls back without a word). Builds the directory.
+void warnOfUnreadConfig() {
+    const char* variable = getenv("CATLIB_CONFIG") ? "CATLIB_CONFIG" : "NEVALO_CONFIG";
+    const char* given = getenv(variable);
+    const CatalogInfoEntry* root = CatalogInfo::root();
+    if (!given || !root || sameText(root->url(), given)) return;
+    fprintf(stderr, "catquery: can't read the catalog configuration %s (%s); using %s\n", given,
+            variable, sameText(root->url(), "default") ? "the built-in one" : root->url());
 }
 
 // The catalogs a query may be sent to by default.
@@ -189,6 +202,7 @@ int catQueryMain(int argc, const char* const* argv) {
         return CATQUERY_OK;
     }
     useBundledCatalogs();
+    warnOfUnreadConfig();
     switch (request.action) {
         case CatQueryAction::List:
             return listDirectory(request.listPath);

@@ -149,7 +149,15 @@ TEST_F(CatQueryTest, ConfigurationSettingIsFollowed) {
         EXPECT_EQ(r.out.find("odd\tlocal\tOdd Cells\n"), 0u) << var << ": " << r.out;
         EXPECT_EQ(r.out.find("messier"), std::string::npos) << var;
     }
-    RunResult r = runCatquery(dir_, {"-list", "more"}, {{"CATLIB_CONFIG", url.c_str()}});
+    // A configuration that can't be read is told, and the library's
+    // fallback used.
+    RunResult r = runCatquery(dir_, {"-list"}, {{"CATLIB_CONFIG", "file:/nonexistent.cfg"},
+                                               {"NEVALO_CONFIG", url.c_str()}});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.find("odd\tlocal\tOdd Cells\n"), 0u) << r.out;
+    EXPECT_EQ(r.err, "catquery: can't read the catalog configuration file:/nonexistent.cfg "
+                     "(CATLIB_CONFIG); using " + url + "\n");
+    r = runCatquery(dir_, {"-list", "more"}, {{"CATLIB_CONFIG", url.c_str()}});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "odd2\tlocal\tOdd Again\n");
     r = runCatquery(dir_, {"-id", "A2"}, {{"CATLIB_CONFIG", url.c_str()}});
