@@ -22,13 +22,12 @@ struct ProgramOption {
     const char* meaning;
 };
 const ProgramOption programOptions[] = {
-    {"-c", "catalog", "catalog name (long or short) or table file; default: the first "
-                      "catalog of the directory"},
-    {"-search", "col min max", "keep rows with col between min and max (repeatable)"},
-    {"-o", "file", "write to file (replaced once complete) instead of standard output"},
+    {"-c", "catalog", "catalog name or table file (default: the first catalog)"},
+    {"-search", "col min max", "rows with col between min and max (repeatable)"},
+    {"-o", "file", "write to file (replaced when complete), not to stdout"},
     {"-format", "tab|csv|json", "tab table (default), CSV (RFC 4180) or JSON array"},
-    {"-list", "[path]", "list the catalog directory, or the directory at path (names "
-                        "separated by \"/\"): short name, type, long name"},
+    {"-list", "[path]", "the entries of the directory (or of the one at path, names\n"
+                        "joined by \"/\"): short name, type, long name"},
     {"-describe", "catalog", "the catalog's columns and coordinates"},
     {"--help", "", "this text"},
 };
@@ -129,12 +128,18 @@ private:
     int i_ = 1;
 };
 
+// One option of the help text: name and arguments, its meaning beside.
 void helpLine(std::ostream& os, const char* name, const char* arguments, const char* meaning) {
     std::string head = std::string("  ") + name + (*arguments ? " " : "") + arguments;
     os << head;
     if (head.size() < 34) os << std::string(34 - head.size(), ' ');
     else os << "\n" << std::string(34, ' ');
-    os << meaning << "\n";
+    // A meaning of several lines: each under the first.
+    for (const char* p = meaning; *p; ++p) {
+        os << *p;
+        if (*p == '\n') os << std::string(34, ' ');
+    }
+    os << "\n";
 }
 
 }  // namespace
@@ -157,10 +162,10 @@ std::string catQueryHelp() {
     os << "\nProgram options:\n";
     for (const ProgramOption& o : programOptions) helpLine(os, o.name, o.arguments, o.meaning);
     os << "\nPositions: ra as h:m:s (hours) or decimal degrees, dec as d:m:s or decimal\n"
-          "degrees. When a position is given, two columns follow the\n"
-          "catalog's: distance (arcminutes from the position; pixels for image\n"
-          "coordinates) and pa (position angle of the row seen from the position, degrees\n"
-          "east of north; world coordinates only).\n\n"
+          "degrees. When a position is given, two columns follow the catalog's:\n"
+          "distance (arcminutes from the position; pixels for image coordinates) and pa\n"
+          "(position angle of the row seen from the position, degrees east of north;\n"
+          "world coordinates only).\n\n"
           "Settings: CATLIB_CONFIG (URL of the catalog directory's configuration; default:\n"
           "the bundled catalogs), NEVALO_CONFIG, CAT_HTTP_TIMEOUT, CAT_HTTP_LOW_SPEED,\n"
           "CAT_MAX_REPLY_BYTES, CAT_MAX_DECODED_BYTES, CAT_MAX_FILE_BYTES.\n\n"
