@@ -53,16 +53,16 @@ fastest() {
 cone=(-c bench -pos "179.5 29.5" -radius 10)
 echo "== $rows rows, first 10' cone, whole processes, the fastest of $repeats =="
 catquery=$(fastest nice -n 10 env CATLIB_CONFIG="file:$config" "$build/catquery" "${cone[@]}")
-echo "catquery:                 $catquery s"
+printf '%-26s %s s\n' "catquery:" "$catquery"
 for format in csv json; do
     t=$(fastest nice -n 10 env CATLIB_CONFIG="file:$config" "$build/catquery" "${cone[@]}" \
         -format "$format")
-    echo "catquery -format $format:     $t s"
+    printf '%-26s %s s\n' "catquery -format $format:" "$t"
 done
 echo "  ($(($(wc -l < "$work/out") - 2)) rows)"
 library=$(fastest nice -n 10 env TCLLIBPATH="$build" tclsh8.6 "$here/local_speed.tcl" \
     "$catalog" "$work/tcl.cfg")
-echo "library (tclsh):          $library s ($(cat "$work/out"))"
+printf '%-26s %s s (%s)\n' "library (tclsh):" "$library" "$(cat "$work/out")"
 
 ratio() { echo "scale=4; $1 / $2" | bc; }
 check() {  # label, ratio, goal (as a bc expression)
@@ -74,7 +74,7 @@ pandas=""
 if "$python" -c "import pandas" 2>/dev/null; then
     pandas=$(fastest nice -n 10 env -u OPENBLAS_CORETYPE -u OPENBLAS_L2_SIZE \
         "$python" "$here/query_compare.py" "$catalog" --pandas-cone)
-    echo "pandas + numpy:           $pandas s ($(cat "$work/out"))"
+    printf '%-26s %s s (%s)\n' "pandas + numpy:" "$pandas" "$(cat "$work/out")"
 else
     echo "pandas: not installed, left out"
 fi
