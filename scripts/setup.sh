@@ -9,7 +9,7 @@ shift || true
 
 packages=(cmake g++ make tcl8.6-dev tk8.6-dev libcurl4-openssl-dev liberfa-dev
           zlib1g-dev libarchive-dev libgtest-dev libbenchmark-dev xvfb xauth blt
-          pkg-config wcslib-dev libtk-img libexpat1-dev libcfitsio-dev)
+          pkg-config wcslib-dev libtk-img libexpat1-dev libcfitsio-dev python3)
 # The fuzz build (-DCAT_FUZZ=ON, scripts/fuzz.sh) compiles with clang and
 # links its libFuzzer runtime.
 case " $* " in *" -DCAT_FUZZ=ON "*) packages+=(clang libclang-rt-14-dev) ;; esac

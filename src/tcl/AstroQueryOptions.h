@@ -1,16 +1,19 @@
 // genAstroQuery: turns the option/value words of a Tcl query command
-// ("-pos {ra dec} -radius 10 ...") into an AstroQuery.
+// ("-pos {ra dec} -radius 10 ...") into an AstroQuery, by the rules of
+// catalogs/QueryOptionRules.h.
 #pragma once
 
 #include <cstdio>
 #include <tcl.h>
+
+#include "catalogs/QueryOptionRules.h"
 
 class AstroQuery;
 class CatalogInfoEntry;
 class WorldOrImageCoords;
 
 // Size of the equinox text that genAstroQuery fills, terminator included.
-constexpr int QUERY_EQUINOX_SIZE = 32;
+constexpr int QUERY_EQUINOX_SIZE = QUERY_EQUINOX_TEXT_SIZE;
 
 // Reads argc words of argv as option/value pairs and fills query. pos1 and
 // pos2 receive the positions given ("-pos", "-name"; null when none),
