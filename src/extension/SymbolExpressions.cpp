@@ -192,6 +192,7 @@ std::string SymbolExpressions::stopReason() {
 SymbolAnswer SymbolExpressions::stoppedAnswer() {
     SymbolAnswer a;
     a.ok = false;
+    a.draw = 1;  // a failure at the condition or before it is reported first
     const std::string reason = stopReason();
     const SymbolProgress at = SymbolProgress::fromWord(stoppedWord_);
     const bool here = stopped_ != Stop::IllFormed && long(at.row) == row_;
