@@ -77,7 +77,7 @@ int SymbolExpressions::start(int numCols, char** colNames, int numRows,
     std::string request;
     appendSymbolRequest(request, texts_, numCols, colNames, numRows, values);
     if (positiveSetting(kMemoryVariable, "megabytes", SIZE_MAX >> 21, memoryMB) != 0 ||
-        progress_.create() != 0 || helper_.start(program_, progress_.fd(), kSymbolProgressFd) != 0) {
+        progress_.create() != 0 || helper_.start({program_}, progress_.fd(), kSymbolProgressFd) != 0) {
         Tcl_SetObjResult(caller_, Tcl_NewStringObj(last_error(), -1));
         return TCL_ERROR;
     }

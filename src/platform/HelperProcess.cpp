@@ -65,7 +65,8 @@ HelperProcess::~HelperProcess() {
     wait();
 }
 
-int HelperProcess::start(const std::string& program, int sharedFd, int childFd) {
+int HelperProcess::start(const std::vector<std::string>& argv, int sharedFd, int childFd) {
+    const std::string& program = argv.at(0);
     int ends[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
         return sys_error("can't start ", (program + ": socketpair").c_str());
@@ -90,8 +91,10 @@ int HelperProcess::start(const std::string& program, int sharedFd, int childFd) 
     posix_spawnattr_setsigmask(&s.attr, &none);
     posix_spawnattr_setsigdefault(&s.attr, &all);
     posix_spawnattr_setflags(&s.attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-    int e = posix_spawn(&pid_, program.c_str(), &s.actions, &s.attr, argv, environ);
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    int e = posix_spawn(&pid_, program.c_str(), &s.actions, &s.attr, args.data(), environ);
     if (e != 0) {
         pid_ = -1;
         socket_.close();

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "platform/FileDescriptor.h"
 
@@ -41,11 +42,11 @@ public:
     HelperProcess(const HelperProcess&) = delete;
     HelperProcess& operator=(const HelperProcess&) = delete;
 
-    // Starts program (with no arguments) on one end of a new socket, as its
-    // standard input and output; sharedFd (when >= 0) becomes its
-    // descriptor childFd. Returns 0, or 1 after reporting "can't start
-    // <program>: <reason>".
-    int start(const std::string& program, int sharedFd = -1, int childFd = 3);
+    // Starts the program argv[0] (a path) with the arguments argv on one
+    // end of a new socket, as its standard input and output; sharedFd (when
+    // >= 0) becomes its descriptor childFd. Returns 0, or 1 after
+    // reporting "can't start <program>: <reason>".
+    int start(const std::vector<std::string>& argv, int sharedFd = -1, int childFd = 3);
 
     // The socket to the helper (-1 when it was not started).
     int socket() const { return socket_.get(); }
