@@ -19,8 +19,11 @@
 namespace {
 
 // The evaluator's own limit of one evaluation is one second; it is killed
-// when its progress stays put this long.
+// when its progress stays put this long. Before its first step (starting,
+// reading the rows) it runs none of the field's code, and may take longer
+// on a busy machine.
 const long long kNoProgressLimitMs = 2000;
+const long long kStartLimitMs = 30000;
 // How often the evaluator is looked at while waiting for it.
 const int kPollMs = 10;
 // The memory the evaluator may hold beyond the rows' values.
@@ -153,10 +156,11 @@ bool SymbolExpressions::waitFor(short events) {
     if (ready) return true;
     uint64_t word = __atomic_load_n(static_cast<uint64_t*>(progress_.data()), __ATOMIC_ACQUIRE);
     long long now = nowMs();
+    const bool started = SymbolProgress::fromWord(word).stage != SymbolStage::Reading;
     if (word != lastWord_) {
         lastWord_ = word;
         lastMoveMs_ = now;
-    } else if (now - lastMoveMs_ > kNoProgressLimitMs) {
+    } else if (now - lastMoveMs_ > (started ? kNoProgressLimitMs : kStartLimitMs)) {
         stop(Stop::Time);
         return false;
     }

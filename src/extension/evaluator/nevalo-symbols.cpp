@@ -16,6 +16,19 @@
 #include "SymbolEvaluator.h"
 #include "platform/DescriptorStream.h"
 
+// Under AddressSanitizer freed memory is held back (its quarantine) and
+// counts in the resident set that the memory limit watches: keep it small.
+#if defined(__SANITIZE_ADDRESS__)
+#define EVALUATOR_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define EVALUATOR_ASAN 1
+#endif
+#endif
+#ifdef EVALUATOR_ASAN
+extern "C" const char* __asan_default_options() { return "quarantine_size_mb=8"; }
+#endif
+
 namespace {
 
 // Everything readable on fd until its end: the parent shuts its side of
