@@ -260,8 +260,8 @@ int SkySearch::parse_symbol(QueryResult&, int argc, char** argv, std::string& sh
  * set_column_variables --
  *   Sets the variable of each named column to the row's cell, in the scope
  *   of the code that called "imgplot" (flags 0), and takes the status of
- *   its setting in the evaluator of the expressions. Variables set before a failure stay set. Returns the
- *   Tcl status.
+ *   its setting in the evaluator of the expressions. Variables set before
+ *   a failure stay set. Returns the Tcl status.
  */
 int SkySearch::set_column_variables(QueryResult& result, int row, int numCols, char** colNames,
                                     const int* colIndexes, SymbolExpressions& expressions) {
@@ -276,9 +276,10 @@ int SkySearch::set_column_variables(QueryResult& result, int row, int numCols, c
 
 /*
  * plot_row --
- *   Evaluates the condition, size, ratio, angle and label for row and,
- *   when the condition holds, draws its symbol. Nothing is drawn for a row
- *   whose evaluation fails. Returns the Tcl status.
+ *   Takes the evaluator's answer for row (its condition, size, ratio,
+ *   angle and label) and, when the condition holds, draws its symbol.
+ *   Nothing is drawn for a row whose evaluation fails. Returns the Tcl
+ *   status.
  */
 int SkySearch::plot_row(Nevalo*& image, QueryResult& result, int row, const char* id, double x,
                         double y, const char* xy_units, int numCols, char** colNames,
