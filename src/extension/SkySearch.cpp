@@ -187,18 +187,50 @@ int SkySearch::plot_objects(Nevalo*& image, QueryResult& result, const SymbolEnt
     const char* sizeUnits = entry.sizeUnits.c_str();
     if (checkUnits(image, xyUnits, sizeUnits) != TCL_OK) return TCL_ERROR;
 
-    SymbolExpressions expressions(interp_, entry.condition, entry.size, entry.ratio, entry.angle,
-                                  entry.label);
+    // Every row to plot is sent to the evaluator at once; code run by the
+    // plot cannot change result's cells.
+    struct PlotRow {
+        int row;
+        char* id;
+        double x, y;
+    };
+    std::vector<PlotRow> rows;
+    std::vector<const char*> values;
     for (int row = 0; row < numRows; row++) {
         char* id = nullptr;
         if (result.get(row, result.entry()->id_col(), id) != 0) return recordedError();
         double x, y;
         if (rowPosition(result, row, x, y) != 0) continue;
-        int status = plot_row(image, result, row, id, x, y, xyUnits, entry.colNames.size(),
-                              entry.colNames.items(), entry.colIndexes.data(),
-                              entry.shape.c_str(), entry.bg.c_str(), entry.fg.c_str(),
-                              expressions, sizeUnits);
+        rows.push_back({row, id, x, y});
+        if (column_values(result, row, entry, values) != TCL_OK) return TCL_ERROR;
+    }
+    if (rows.empty()) return TCL_OK;
+    SymbolExpressions expressions(interp_, entry.condition, entry.size, entry.ratio, entry.angle,
+                                  entry.label);
+    if (expressions.start(entry.colNames.size(), entry.colNames.items(), int(rows.size()),
+                          values.data()) != TCL_OK)
+        return TCL_ERROR;
+    for (const PlotRow& r : rows) {
+        int status = plot_row(image, result, r.row, r.id, r.x, r.y, xyUnits,
+                              entry.colNames.size(), entry.colNames.items(),
+                              entry.colIndexes.data(), entry.shape.c_str(), entry.bg.c_str(),
+                              entry.fg.c_str(), expressions, sizeUnits);
         if (status != TCL_OK) return status;
+    }
+    return TCL_OK;
+}
+
+/*
+ * column_values --
+ *   Appends the row's cells of the entry's columns to values. Returns the
+ *   Tcl status.
+ */
+int SkySearch::column_values(QueryResult& result, int row, const SymbolEntry& entry,
+                             std::vector<const char*>& values) {
+    for (int col : entry.colIndexes) {
+        char* value = nullptr;
+        if (result.get(row, col, value) != 0) return recordedError();
+        values.push_back(value);
     }
     return TCL_OK;
 }
@@ -227,9 +259,9 @@ int SkySearch::parse_symbol(QueryResult&, int argc, char** argv, std::string& sh
 /*
  * set_column_variables --
  *   Sets the variable of each named column to the row's cell, in the scope
- *   of the code that called "imgplot" (flags 0) and in the interpreter of
- *   the expressions. Variables set before a failure stay set. Returns the
- *   Tcl status.
+ *   of the code that called "imgplot" (flags 0), and takes the status of
+ *   its setting in the evaluator of the expressions. Variables set before
+ *   a failure stay set. Returns the Tcl status.
  */
 int SkySearch::set_column_variables(QueryResult& result, int row, int numCols, char** colNames,
                                     const int* colIndexes, SymbolExpressions& expressions) {
@@ -237,22 +269,24 @@ int SkySearch::set_column_variables(QueryResult& result, int row, int numCols, c
         char* value = nullptr;
         if (result.get(row, colIndexes[i], value) != 0) return recordedError();
         if (!Tcl_SetVar(interp_, colNames[i], value, TCL_LEAVE_ERR_MSG)) return TCL_ERROR;
-        if (expressions.setVariable(colNames[i], value) != TCL_OK) return TCL_ERROR;
+        if (expressions.setVariable(i) != TCL_OK) return TCL_ERROR;
     }
     return TCL_OK;
 }
 
 /*
  * plot_row --
- *   Evaluates the condition, size, ratio, angle and label for row and,
- *   when the condition holds, draws its symbol. Nothing is drawn for a row
- *   whose evaluation fails. Returns the Tcl status.
+ *   Takes the evaluator's answer for row (its condition, size, ratio,
+ *   angle and label) and, when the condition holds, draws its symbol.
+ *   Nothing is drawn for a row whose evaluation fails. Returns the Tcl
+ *   status.
  */
 int SkySearch::plot_row(Nevalo*& image, QueryResult& result, int row, const char* id, double x,
                         double y, const char* xy_units, int numCols, char** colNames,
                         const int* colIndexes, const char* shape, const char* bg, const char* fg,
                         SymbolExpressions& expressions, const char* sizeUnits) {
     const std::string imageName(image->instname());
+    expressions.nextRow();
     if (set_column_variables(result, row, numCols, colNames, colIndexes, expressions) != TCL_OK)
         return TCL_ERROR;
     int draw = 0;

@@ -6,12 +6,12 @@
 //   {columns} {shape ?colour? ?ratio? ?angle? ?label? ?condition?} {size ?units?}
 // whose expressions (condition, size, ratio, angle) and label (subst) are
 // evaluated for every row with the named columns' values as variables. They
-// are evaluated in a safe interpreter (the field comes from servers and
-// files): they can compute but run no command that reaches files,
-// processes or the network. The column variables are also set in the
-// caller's scope. The interpreter and the compiled expressions belong to
-// one symbol entry's plot (a SymbolExpressions made by plot_objects and
-// passed down), so SkySearch keeps no state of its own.
+// are evaluated in a safe interpreter in a process of their own, under a
+// time and a memory limit (the field comes from servers and files): they
+// can compute but run no command that reaches files, processes or the
+// network. The column variables are also set in the caller's scope. The
+// evaluator belongs to one symbol entry's plot (a SymbolExpressions made
+// by plot_objects and passed down), so SkySearch keeps no state of its own.
 #pragma once
 
 #include <string>
@@ -67,12 +67,17 @@ public:
     virtual int parse_symbol(QueryResult& result, int argc, char** argv, std::string& shape,
                              std::string& fg, std::string& bg, std::string& ratio,
                              std::string& angle, std::string& label, std::string& condition);
+    // Appends the row's cells of the entry's columns to values (what
+    // SymbolExpressions::start takes, row after row).
+    int column_values(QueryResult& result, int row, const SymbolEntry& entry,
+                      std::vector<const char*>& values);
     // Sets the variables of the named columns to the row's cells, in the
-    // scope of the code that called "imgplot" and in the safe interpreter
-    // of expressions.
+    // scope of the code that called "imgplot", with the status of their
+    // setting in the safe interpreter of expressions.
     virtual int set_column_variables(QueryResult& result, int row, int numCols, char** colNames,
                                      const int* colIndexes, SymbolExpressions& expressions);
-    // Evaluates the symbol's expressions for one row and draws it. image is
+    // Takes the next answer of expressions (the rows started are those
+    // plotted, in order), gives its evaluations for one row and draws it. image is
     // looked up again by its name once the row's code has run (code outside
     // the plot, such as a trace on a column variable, may delete it); it is
     // null after "image deleted while plotting: <name>".

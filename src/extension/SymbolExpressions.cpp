@@ -1,33 +1,66 @@
-// SymbolExpressions: the expressions of a symbol entry in a safe interpreter.
+// SymbolExpressions: a symbol entry's expressions, evaluated by the program
+// nevalo-symbols under a time and a memory limit.
 #include "extension/SymbolExpressions.h"
 
-#include <cmath>
+#include <dlfcn.h>
+#include <link.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <time.h>
+#include <unistd.h>
 
-#include "tcl/TclList.h"
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+#include "platform/ErrorRecord.h"
+#include "platform/Limits.h"
 
 namespace {
 
-// The longest label drawn, in characters.
-const int kMaxLabelChars = 255;
+// The evaluator's own limit of one evaluation is one second; it is killed
+// when its progress stays put this long. Before its first step (starting,
+// reading the rows) it runs none of the field's code, and may take longer
+// on a busy machine.
+const long long kNoProgressLimitMs = 2000;
+const long long kStartLimitMs = 30000;
+// How often the evaluator is looked at while waiting for it.
+const int kPollMs = 10;
+// The memory the evaluator may hold beyond the rows' values.
+const char* const kMemoryVariable = "NEVALO_SYMBOL_MEMORY_MB";
+const size_t kDefaultMemoryMB = 512;
 
-// The time one evaluation (or one variable set) may take, in microseconds.
-const long kEvalTimeLimitUsec = 1000000;
-
-// The text Tcl writes for value ("Inf", "-2.5", ...).
-std::string doubleText(double value) {
-    char text[TCL_DOUBLE_SPACE];
-    Tcl_PrintDouble(nullptr, value, text);
-    return text;
+long long nowMs() {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return (long long)t.tv_sec * 1000 + t.tv_nsec / 1000000;
 }
 
-// The script that substitutes label as one word: blanks in it stay, and
-// the values it brings in are not substituted a second time.
-std::string substScript(const std::string& label) {
-    const char* words[] = {"subst", label.c_str()};
-    char* script = Tcl_Merge(2, words);
-    std::string text(script);
-    Tcl_Free(script);
-    return text;
+// The folder of the object file (shared library or program) that holds
+// this code.
+std::string ownFolder() {
+    Dl_info info;
+    link_map* map = nullptr;
+    std::string self;
+    if (dladdr1(reinterpret_cast<void*>(&ownFolder), &info, reinterpret_cast<void**>(&map),
+                RTLD_DL_LINKMAP) &&
+        map && map->l_name && *map->l_name)
+        self = map->l_name;
+    else
+        self = "/proc/self/exe";  // the main program has no name of its own here
+    char* real = realpath(self.c_str(), nullptr);
+    if (real) {
+        self = real;
+        free(real);
+    }
+    size_t slash = self.rfind('/');
+    return slash == std::string::npos ? "." : self.substr(0, slash);
+}
+
+// The evaluator program, beside this library.
+const std::string& evaluatorProgram() {
+    static const std::string program = ownFolder() + "/nevalo-symbols";
+    return program;
 }
 
 }  // namespace
@@ -35,126 +68,187 @@ std::string substScript(const std::string& label) {
 SymbolExpressions::SymbolExpressions(Tcl_Interp* caller, const std::string& condition,
                                      const std::string& size, const std::string& ratio,
                                      const std::string& angle, const std::string& label)
-    : caller_(caller), safe_(Tcl_CreateInterp()) {
-    Tcl_MakeSafe(safe_);
-    TclList hidden;
-    if (Tcl_Eval(safe_, "interp hidden") == TCL_OK &&
-        hidden.split(safe_, Tcl_GetStringResult(safe_)) == TCL_OK) {
-        for (int i = 0; i < hidden.size(); i++) hidden_.insert(hidden[i]);
+    : caller_(caller), texts_{condition, size, ratio, angle, label} {}
+
+SymbolExpressions::~SymbolExpressions() = default;
+
+int SymbolExpressions::start(int numCols, char** colNames, int numRows,
+                             const char* const* values) {
+    colNames_.assign(colNames, colNames + numCols);
+    size_t memoryMB = kDefaultMemoryMB;
+    program_ = evaluatorProgram();
+    std::string request;
+    appendSymbolRequest(request, texts_, numCols, colNames, numRows, values);
+    if (positiveSetting(kMemoryVariable, "megabytes", SIZE_MAX >> 21, memoryMB) != 0 ||
+        progress_.create() != 0 || helper_.start({program_}, progress_.fd(), kSymbolProgressFd) != 0) {
+        Tcl_SetObjResult(caller_, Tcl_NewStringObj(last_error(), -1));
+        return TCL_ERROR;
     }
-    Tcl_ResetResult(safe_);
-    Tcl_CreateObjCommand(safe_, "unknown", unknownCmd, this, nullptr);
-    startClock();
-    Tcl_LimitTypeSet(safe_, TCL_LIMIT_TIME);
-    compile(condition_, condition, "1", condition);
-    compile(size_, size, nullptr, size);
-    compile(ratio_, ratio, "1", ratio);
-    compile(angle_, angle, "0", angle);
-    compile(label_, label, "", substScript(label));
-}
-
-SymbolExpressions::~SymbolExpressions() {
-    for (Compiled* c : {&condition_, &size_, &ratio_, &angle_, &label_})
-        if (c->obj) Tcl_DecrRefCount(c->obj);
-    Tcl_DeleteInterp(safe_);
-}
-
-void SymbolExpressions::compile(Compiled& c, const std::string& text, const char* defaultText,
-                                const std::string& code) {
-    c.text = text;
-    if (defaultText && text == defaultText) return;
-    c.obj = Tcl_NewStringObj(code.data(), static_cast<int>(code.size()));
-    Tcl_IncrRefCount(c.obj);
-}
-
-void SymbolExpressions::startClock() {
-    Tcl_Time deadline;
-    Tcl_GetTime(&deadline);
-    deadline.usec += kEvalTimeLimitUsec;
-    deadline.sec += deadline.usec / 1000000;
-    deadline.usec %= 1000000;
-    Tcl_LimitSetTime(safe_, &deadline);
-}
-
-int SymbolExpressions::setVariable(const char* name, const char* value) {
-    startClock();  // traces set by the field's code run here
-    if (Tcl_SetVar(safe_, name, value, TCL_LEAVE_ERR_MSG)) return TCL_OK;
-    Tcl_SetObjResult(caller_, Tcl_GetObjResult(safe_));
+    memoryLimit_ = (memoryMB << 20) + request.size();
+    lastMoveMs_ = lastMemoryCheckMs_ = nowMs();
+    if (send(request) == 0) return TCL_OK;
+    const std::string message = stoppedAnswer().message;
+    Tcl_SetObjResult(caller_, Tcl_NewStringObj(message.data(), int(message.size())));
     return TCL_ERROR;
+}
+
+int SymbolExpressions::send(const std::string& request) {
+    for (size_t sent = 0; sent < request.size();) {
+        if (!waitFor(POLLOUT)) return 1;
+        ssize_t n = ::send(helper_.socket(), request.data() + sent, request.size() - sent,
+                           MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0) {
+            sent += size_t(n);
+            lastMoveMs_ = nowMs();
+        } else if (n < 0 && errno != EINTR && errno != EAGAIN) {
+            stop(Stop::Ended);
+            return 1;
+        }
+    }
+    helper_.endInput();
+    return 0;
+}
+
+void SymbolExpressions::nextRow() {
+    row_++;
+    passedMemoryLimit();
+    for (;;) {
+        long n = readSymbolAnswer(in_.data() + inPos_, in_.size() - inPos_, answer_);
+        if (n > 0) {
+            inPos_ += size_t(n);
+            return;
+        }
+        if (n < 0) stop(Stop::IllFormed);
+        if (n < 0 || !receive()) {
+            answer_ = stoppedAnswer();
+            return;
+        }
+    }
+}
+
+bool SymbolExpressions::receive() {
+    if (inPos_ > 0) {
+        in_.erase(0, inPos_);
+        inPos_ = 0;
+    }
+    for (;;) {
+        // After a kill the answers sent before it are still read.
+        char buf[1 << 16];
+        ssize_t n = recv(helper_.socket(), buf, sizeof buf, MSG_DONTWAIT);
+        if (n > 0) {
+            in_.append(buf, size_t(n));
+            lastMoveMs_ = nowMs();
+            return true;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n == 0 || errno != EAGAIN || stopped_ != Stop::Running) {
+            if (stopped_ == Stop::Running) stop(Stop::Ended);
+            return false;
+        }
+        waitFor(POLLIN);
+    }
+}
+
+bool SymbolExpressions::waitFor(short events) {
+    pollfd p{helper_.socket(), events, 0};
+    bool ready = poll(&p, 1, kPollMs) > 0;
+    if (passedMemoryLimit()) return false;
+    if (ready) return true;
+    uint64_t word = __atomic_load_n(static_cast<uint64_t*>(progress_.data()), __ATOMIC_ACQUIRE);
+    long long now = nowMs();
+    const bool started = SymbolProgress::fromWord(word).stage != SymbolStage::Reading;
+    if (word != lastWord_) {
+        lastWord_ = word;
+        lastMoveMs_ = now;
+    } else if (now - lastMoveMs_ > (started ? kNoProgressLimitMs : kStartLimitMs)) {
+        stop(Stop::Time);
+        return false;
+    }
+    return true;
+}
+
+bool SymbolExpressions::passedMemoryLimit() {
+    long long now = nowMs();
+    if (stopped_ != Stop::Running || now - lastMemoryCheckMs_ < kPollMs) return false;
+    lastMemoryCheckMs_ = now;
+    if (helper_.residentBytes() <= memoryLimit_) return false;
+    stop(Stop::Memory);
+    return true;
+}
+
+void SymbolExpressions::stop(Stop why) {
+    stopped_ = why;
+    helper_.kill();
+    helper_.wait();
+    stoppedWord_ = __atomic_load_n(static_cast<uint64_t*>(progress_.data()), __ATOMIC_ACQUIRE);
+}
+
+std::string SymbolExpressions::stopReason() {
+    const std::string evaluator = "symbol field evaluator \"" + program_ + "\"";
+    switch (stopped_) {
+    case Stop::Time: return "time limit exceeded";
+    case Stop::Memory: return "memory limit exceeded";
+    case Stop::IllFormed: return evaluator + " sent an ill-formed answer";
+    default: return evaluator + " ended unexpectedly: " + helper_.wait();
+    }
+}
+
+SymbolAnswer SymbolExpressions::stoppedAnswer() {
+    SymbolAnswer a;
+    a.ok = false;
+    a.draw = 1;  // a failure at the condition or before it is reported first
+    const std::string reason = stopReason();
+    const SymbolProgress at = SymbolProgress::fromWord(stoppedWord_);
+    const bool here = stopped_ != Stop::IllFormed && long(at.row) == row_;
+    if (here && at.stage == SymbolStage::Variable && at.column < colNames_.size()) {
+        a.stage = SymbolStage::Variable;
+        a.column = at.column;
+        a.message = variableFailure(colNames_[at.column], reason);
+    } else if (here && at.stage >= SymbolStage::Condition && at.stage <= SymbolStage::Label) {
+        a.stage = at.stage;
+        a.message = symbolFailure(
+            at.stage, texts_[int(at.stage) - int(SymbolStage::Condition)], reason);
+    } else {
+        a.stage = SymbolStage::Anywhere;
+        a.message = "error in plot symbol evaluation: " + reason;
+    }
+    return a;
+}
+
+int SymbolExpressions::failedAt(SymbolStage stage, uint32_t column) {
+    if (answer_.ok) return TCL_OK;
+    if (answer_.stage != SymbolStage::Anywhere &&
+        (answer_.stage != stage || (stage == SymbolStage::Variable && answer_.column != column)))
+        return TCL_OK;
+    Tcl_SetObjResult(caller_, Tcl_NewStringObj(answer_.message.data(), int(answer_.message.size())));
+    return TCL_ERROR;
+}
+
+int SymbolExpressions::setVariable(int column) {
+    return failedAt(SymbolStage::Variable, uint32_t(column));
 }
 
 int SymbolExpressions::condition(int& draw) {
-    draw = 1;
-    if (!condition_.obj) return TCL_OK;
-    startClock();
-    if (Tcl_ExprBooleanObj(safe_, condition_.obj, &draw) == TCL_OK) return TCL_OK;
-    return fail("condition", condition_.text, Tcl_GetStringResult(safe_));
+    draw = answer_.draw;
+    return failedAt(SymbolStage::Condition);
 }
 
 int SymbolExpressions::size(double& size) {
-    size = 0.0;
-    if (evalDouble(size_, "expression", size) != TCL_OK) return TCL_ERROR;
-    if (!std::isfinite(size))
-        return fail("expression", size_.text, ("not a finite number: " + doubleText(size)).c_str());
-    if (size < 0.0) size = 0.0;
-    return TCL_OK;
+    size = answer_.size;
+    return failedAt(SymbolStage::Size);
 }
 
 int SymbolExpressions::ratio(double& ratio) {
-    ratio = 1.0;
-    if (!ratio_.obj) return TCL_OK;
-    if (evalDouble(ratio_, "ratio expression", ratio) != TCL_OK) return TCL_ERROR;
-    if (std::isfinite(ratio) && ratio > 0.0) return TCL_OK;
-    return fail("ratio expression", ratio_.text,
-                ("not a finite number above 0: " + doubleText(ratio)).c_str());
+    ratio = answer_.ratio;
+    return failedAt(SymbolStage::Ratio);
 }
 
 int SymbolExpressions::angle(double& angle) {
-    angle = 0.0;
-    if (!angle_.obj) return TCL_OK;
-    if (evalDouble(angle_, "angle expression", angle) != TCL_OK) return TCL_ERROR;
-    if (std::isfinite(angle)) return TCL_OK;
-    return fail("angle expression", angle_.text,
-                ("not a finite number: " + doubleText(angle)).c_str());
+    angle = answer_.angle;
+    return failedAt(SymbolStage::Angle);
 }
 
 int SymbolExpressions::label(std::string& label) {
-    label.clear();
-    if (!label_.obj) return TCL_OK;
-    startClock();
-    if (Tcl_EvalObjEx(safe_, label_.obj, 0) != TCL_OK)
-        return fail("label", label_.text, Tcl_GetStringResult(safe_));
-    Tcl_Obj* result = Tcl_GetObjResult(safe_);
-    if (Tcl_GetCharLength(result) > kMaxLabelChars) {
-        Tcl_Obj* cut = Tcl_GetRange(result, 0, kMaxLabelChars - 1);
-        label = Tcl_GetString(cut);
-        Tcl_DecrRefCount(cut);
-    } else {
-        label = Tcl_GetString(result);
-    }
-    return TCL_OK;
-}
-
-int SymbolExpressions::evalDouble(const Compiled& c, const char* what, double& value) {
-    startClock();
-    if (Tcl_ExprDoubleObj(safe_, c.obj, &value) == TCL_OK) return TCL_OK;
-    return fail(what, c.text, Tcl_GetStringResult(safe_));
-}
-
-int SymbolExpressions::fail(const char* what, const std::string& text, const char* reason) {
-    Tcl_SetObjResult(caller_, Tcl_ObjPrintf("error in plot symbol %s: '%s': %s", what,
-                                            text.c_str(), reason));
-    return TCL_ERROR;
-}
-
-int SymbolExpressions::unknownCmd(ClientData clientData, Tcl_Interp* interp, int objc,
-                                  Tcl_Obj* const objv[]) {
-    const SymbolExpressions* self = static_cast<const SymbolExpressions*>(clientData);
-    const char* name = objc > 1 ? Tcl_GetString(objv[1]) : "";
-    if (self->hidden_.count(name))
-        Tcl_SetObjResult(interp, Tcl_ObjPrintf("command not allowed in a symbol field: %s", name));
-    else
-        Tcl_SetObjResult(interp, Tcl_ObjPrintf("invalid command name \"%s\"", name));
-    Tcl_SetErrorCode(interp, "TCL", "LOOKUP", "COMMAND", name, (char*)nullptr);
-    return TCL_ERROR;
+    label = answer_.label;
+    return failedAt(SymbolStage::Label);
 }

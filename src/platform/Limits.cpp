@@ -16,10 +16,8 @@ const char* sizeLimitVariable(SizeLimit which) {
     return "";
 }
 
-int sizeLimit(SizeLimit which, size_t& bytes) {
-    const char* name = sizeLimitVariable(which);
+int positiveSetting(const char* name, const char* units, size_t max, size_t& value) {
     const char* v = getenv(name);
-    bytes = kDefaultSizeLimit;
     if (!v || !*v) return 0;
     const char* p = v;
     while (std::isspace(static_cast<unsigned char>(*p))) ++p;
@@ -29,10 +27,16 @@ int sizeLimit(SizeLimit which, size_t& bytes) {
     if (end) {
         while (std::isspace(static_cast<unsigned char>(*end))) ++end;
     }
-    if (!end || *end || errno == ERANGE || n == 0 || n > static_cast<size_t>(-1) / 2)
-        return fmt_error("bad value of %s: \"%s\" (expected a number of bytes above 0)", name, v);
-    bytes = static_cast<size_t>(n);
+    if (!end || *end || errno == ERANGE || n == 0 || n > max)
+        return fmt_error("bad value of %s: \"%s\" (expected a number of %s above 0)", name, v,
+                         units);
+    value = static_cast<size_t>(n);
     return 0;
+}
+
+int sizeLimit(SizeLimit which, size_t& bytes) {
+    bytes = kDefaultSizeLimit;
+    return positiveSetting(sizeLimitVariable(which), "bytes", static_cast<size_t>(-1) / 2, bytes);
 }
 
 std::string beyondSizeLimit(SizeLimit which, size_t bytes) {

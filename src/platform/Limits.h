@@ -29,6 +29,12 @@ const char* sizeLimitVariable(SizeLimit which);
 // default then.
 int sizeLimit(SizeLimit which, size_t& bytes);
 
+// Sets value to the whole number above 0 and at most max in the
+// environment variable name (blanks around it allowed); value stays when
+// the variable is unset or empty. Returns 0, or 1 after reporting "bad
+// value of <name>: "<value>" (expected a number of <units> above 0)".
+int positiveSetting(const char* name, const char* units, size_t max, size_t& value);
+
 // The text that tells a limit was passed: "larger than the limit of <bytes>
 // bytes (<variable>)".
 std::string beyondSizeLimit(SizeLimit which, size_t bytes);
