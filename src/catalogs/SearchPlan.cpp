@@ -3,6 +3,10 @@
 
 #include <erfa.h>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -56,6 +60,7 @@ void QueryResult::prepare(SearchPlan& p, const TabTable& table, const AstroQuery
     p.source = dynamic_cast<const QueryResult*>(&table);
     if (p.source) {
         p.index = p.source->index_;
+        p.storedOrder = p.source->storedOrder_;
         p.numRows = p.source->numRows_;
         p.numCols = p.source->numCols_;
         p.cells = &p.source->cells_;
@@ -63,6 +68,11 @@ void QueryResult::prepare(SearchPlan& p, const TabTable& table, const AstroQuery
     }
     ColumnCache* columns = p.ownCells ? p.source->columnCache() : nullptr;
     p.magValues = columns && p.magTest ? columns->numbers(magCol) : nullptr;
+    if (p.magValues) {
+        p.magRough = columns->roughNumbers(magCol);
+        p.roughMag1 = static_cast<float>(p.mag1);
+        p.roughMag2 = static_cast<float>(p.mag2);
+    }
 
     // Radius: the entry's own columns and equinox, world preferred.
     p.kind = 0;
@@ -421,17 +431,63 @@ bool QueryResult::SearchPlan::nearRows(int maxRows, std::vector<int32_t>& rows) 
     return true;
 }
 
-int QueryResult::SearchPlan::screenValues(int start, int end, int* candidates) const {
+namespace {
+
+// Whether a kept value may pass the range [lo, hi]: NaN (the cell decides)
+// or within it.
+template <class T>
+inline unsigned mayPass(T v, T lo, T hi) {
+    return (v != v) | ((v >= lo) & (v <= hi));
+}
+
+// The bits of the values of values[0..8) that may pass [lo, hi].
+inline unsigned mayPassMask8(const float* values, float lo, float hi) {
+#ifdef __SSE2__
+    const __m128 low = _mm_set1_ps(lo), high = _mm_set1_ps(hi);
+    unsigned mask = 0;
+    for (int k = 0; k < 8; k += 4) {
+        const __m128 v = _mm_loadu_ps(values + k);
+        const __m128 in = _mm_and_ps(_mm_cmpge_ps(v, low), _mm_cmple_ps(v, high));
+        mask |= unsigned(_mm_movemask_ps(_mm_or_ps(in, _mm_cmpunord_ps(v, v)))) << k;
+    }
+    return mask;
+#else
+    unsigned mask = 0;
+    for (int k = 0; k < 8; k++) mask |= mayPass(values[k], lo, hi) << k;
+    return mask;
+#endif
+}
+
+// Writes into candidates the logical rows j of [start, end) whose value
+// may pass [lo, hi]; returns their number. Rows in stored order are
+// screened 8 at a time by the rough values (few rows are taken), others
+// one by one by the exact values of their stored rows index[j].
+inline int screenRange(const double* values, const float* rough, const int* index,
+                       bool storedOrder, double lo, double hi, float roughLo, float roughHi,
+                       int start, int end, int* candidates) {
     int n = 0;
-    if (magTest) {
-        for (int j = start; j < end; j++) {
-            const double mag = magValues[index[j]];
-            candidates[n] = j;
-            n += (mag != mag) | ((mag >= mag1) & (mag <= mag2));  // NaN: the cell decides
-        }
-        return n;
+    int j = start;
+    if (storedOrder && rough) {
+        for (; j + 8 <= end; j += 8)
+            for (unsigned mask = mayPassMask8(rough + j, roughLo, roughHi); mask; mask &= mask - 1)
+                candidates[n++] = j + __builtin_ctz(mask);
+    }
+    for (; j < end; j++) {
+        candidates[n] = j;
+        n += mayPass(values[index[j]], lo, hi);
+    }
+    return n;
+}
+
+}  // namespace
+
+int QueryResult::SearchPlan::screenValues(int start, int end, int* candidates) const {
+    if (magTest) {  // NaN: the cell decides
+        return screenRange(magValues, magRough, index, storedOrder, mag1, mag2, roughMag1,
+                           roughMag2, start, end, candidates);
     }
     const Condition& c = conditions[0];
+    int n = 0;
     for (int j = start; j < end; j++) {
         candidates[n] = j;
         n += c.keptDecision(index[j]) != 1;

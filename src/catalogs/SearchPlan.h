@@ -23,6 +23,10 @@ struct QueryResult::SearchPlan {
     // Per stored row of the source, the number of its magnitude cell (NaN:
     // read the cell), when the source keeps column values.
     const double* magValues = nullptr;
+    // The same rounded to float, and the bounds rounded (see
+    // ColumnCache::roughNumbers).
+    const float* magRough = nullptr;
+    float roughMag1 = 0.0f, roughMag2 = 0.0f;
 
     int kind = 0;  // radius test: 0 none, 1 world, 2 image
     int col1 = -1, col2 = -1;
@@ -56,6 +60,7 @@ struct QueryResult::SearchPlan {
     bool ownCells = false;
     const CellIndex* cells = nullptr;
     const int* index = nullptr;
+    bool storedOrder = false;  // index[j] is j
     int numCols = 0;
     int numRows = 0;
 
@@ -112,6 +117,16 @@ struct QueryResult::SearchPlan {
     // BLOCK) that may pass that first test; returns their number. The
     // others fail it without reading a cell or reporting.
     int screenValues(int start, int end, int* candidates) const;
+    // True when, where screenValues applies, the kept values alone show
+    // that logical row j passes every test (the row test would only
+    // repeat them).
+    bool passesByKeptValues(int j) const {
+        if (magTest) {
+            const double mag = magValues[index[j]];
+            return conditions.empty() && mag >= mag1 && mag <= mag2;
+        }
+        return conditions.size() == 1 && conditions[0].keptDecision(index[j]) == 0;
+    }
     // Writes into candidates the logical rows of [start, end) (at most BLOCK
     // of them) that may pass the radius test; returns their number. The
     // others fail circularCompareRow at its radius test, without reading

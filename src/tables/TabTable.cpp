@@ -56,11 +56,23 @@ int TabTable::clear() {
     cells_.clear();
     free(index_);
     free(colNames_);
-    free(buf_);
+    text_.reset();
     index_ = nullptr;
     colNames_ = nullptr;
     buf_ = nullptr;
     numRows_ = numCols_ = storedRows_ = 0;
+    storedOrder_ = true;
+    return 0;
+}
+
+int TabTable::adoptText(char* text) {
+    if (!text) return error(noMemory);
+    try {
+        text_.reset(text, free);
+    } catch (const std::bad_alloc&) {  // the text is freed
+        return error(noMemory);
+    }
+    buf_ = text;
     return 0;
 }
 
@@ -69,8 +81,7 @@ int TabTable::clear() {
 // parses a copy. Returns 0, or 1 after reporting.
 int TabTable::init(const char* text, int maxRows, int owner) {
     clear();
-    buf_ = owner && text ? const_cast<char*>(text) : copyText(text);
-    if (!buf_) return error(noMemory);
+    if (adoptText(owner && text ? const_cast<char*>(text) : copyText(text))) return 1;
     char* dataStart;
     if (scanTable(maxRows, dataStart)) return 1;
     return fillTable(dataStart);
@@ -96,7 +107,10 @@ int TabTable::init(int numCols, const char* const* colNames, const char* text, i
         return error(noMemory);
     }
     clear();
-    buf_ = copy;
+    if (adoptText(copy)) {
+        free(names);
+        return 1;
+    }
     numRows_ = getNumLines(buf_, maxRows);
     numCols_ = numCols;
     colNames_ = names;
@@ -198,6 +212,38 @@ int TabTable::fillTable(char* text) {
         line = newline + 1;
     }
     return 0;
+}
+
+int TabTable::shareRows(const TabTable& source, const int* rows, int n) {
+    char** names = copyArray(source.numCols_, source.colNames_);
+    if (source.numCols_ > 0 && !names) return error(noMemory);
+    clear();
+    colNames_ = names;
+    numCols_ = source.numCols_;
+    text_ = source.text_;
+    buf_ = source.buf_;
+    if (numCols_ == 0 || n <= 0) return 0;
+    index_ = static_cast<int*>(allocateLargeBlock(static_cast<size_t>(n) * sizeof(int)));
+    if (!index_ || !cells_.allocateLike(static_cast<size_t>(n), source.cells_)) {
+        free(index_);
+        index_ = nullptr;
+        return error(noMemory);
+    }
+    // The rows lie anywhere in the source's index: ask for them early.
+    constexpr int ahead = 16;
+    for (int i = 0; i < n; i++) {
+        if (i + ahead < n) source.cells_.prefetchRow(static_cast<size_t>(source.index_[rows[i + ahead]]));
+        index_[i] = i;
+        cells_.copyRow(static_cast<size_t>(i), source.cells_,
+                       static_cast<size_t>(source.index_[rows[i]]));
+    }
+    numRows_ = storedRows_ = n;
+    return 0;
+}
+
+bool TabTable::canShareRows(const TabTable& source, const std::type_info& plain) {
+    return (typeid(source) == typeid(TabTable) || typeid(source) == plain) &&
+           source.sep_ == '\t' && (source.numRows_ == 0 || source.cells_);
 }
 
 // Cuts line at every separator into numCols_ trimmed cells; missing
