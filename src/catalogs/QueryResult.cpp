@@ -395,6 +395,7 @@ int QueryResult::circularSearch(const TabTable& table, const AstroQuery& q, int 
                 }
             }
         } else if (usesOwnRowAccess() && plan.screensBlocks(rows)) {
+            plan.readDeclinations();
             int candidates[SearchPlan::BLOCK];
             for (int start = 0; start < rows && found < maxRows; start += SearchPlan::BLOCK) {
                 int n = plan.screen(start, std::min(rows, start + SearchPlan::BLOCK), candidates);

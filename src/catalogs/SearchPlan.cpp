@@ -17,6 +17,7 @@
 #include "catalogs/SinCos.h"
 #include "config/CatalogInfoEntry.h"
 #include "platform/AngleUnits.h"
+#include "platform/ParallelParts.h"
 #include "tables/CellNumber.h"
 
 namespace {
@@ -39,6 +40,8 @@ constexpr double DEC_MARGIN = 1e-9;
 // Margin (degrees) of the screen on declinations rounded to float (whose
 // error is below 4e-6 degrees).
 constexpr double FLOAT_DEC_MARGIN = 1e-3;
+// The least rows whose declinations a thread of readDeclinations reads.
+constexpr size_t ROWS_PER_PART = 100000;
 
 }  // namespace
 
@@ -379,6 +382,27 @@ int QueryResult::SearchPlan::screen(int start, int end, int* candidates) const {
         }
     }
     return n;
+}
+
+void QueryResult::SearchPlan::readDeclinations() const {
+    if (!split || cache->declinationsRead) return;
+    cache->declinationsRead = true;
+    const int rows = cache->rows;
+    const int parts = partsFor(size_t(rows), ROWS_PER_PART);
+    runParts(parts, [this, rows, parts](int part) {
+        const int end = int(int64_t(rows) * (part + 1) / parts);
+        for (int s = int(int64_t(rows) * part / parts); s < end; s++) {
+            float* m = mark + 2 * size_t(s);
+            double decDeg;
+            if (m[0] != std::numeric_limits<float>::infinity() ||
+                WorldCoords::Reader::readDec(cells->row(size_t(s))[col2], decDeg))
+                continue;
+            pos[2 * size_t(s)] = std::numeric_limits<double>::quiet_NaN();  // not read yet
+            pos[2 * size_t(s) + 1] = decDeg;
+            m[0] = static_cast<float>(decDeg);
+            m[1] = std::numeric_limits<float>::quiet_NaN();
+        }
+    });
 }
 
 double QueryResult::SearchPlan::screenBand() const { return decBand + FLOAT_DEC_MARGIN; }

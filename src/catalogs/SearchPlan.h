@@ -134,6 +134,11 @@ struct QueryResult::SearchPlan {
     // declination band or the right ascension window of the outer radius,
     // or they have none.
     int screen(int start, int end, int* candidates) const;
+    // Before the first screen of rows read declination first (split):
+    // reads, in parts on threads (see ParallelParts.h), the declination of
+    // every unread stored row as radiusFails would, where it reads without
+    // a fault; the other rows stay unread, for radiusFails to report.
+    void readDeclinations() const;
     // When blocks can be screened (screensBlocks) and the source's rows are
     // in stored order where it matters: true with rows set to the ascending
     // logical rows that screen would take from all rows, from the cone

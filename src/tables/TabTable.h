@@ -144,6 +144,13 @@ public:
                                           : RowCells();
     }
 
+    // Lets later parses of texts of at least 2 * minBytes cut them at line
+    // starts into parts of at least minBytes, counted and parsed on threads
+    // of their own (see ParallelParts.h), with the same result; 0 (the
+    // default) parses on the calling thread. Only for a table whose parsing
+    // operations (scanTable ... splitList) are TabTable's.
+    void parseInParts(size_t minBytes) { partBytes_ = minBytes; }
+
     // numRows(n) shrinks the visible rows to n when 0 <= n < numRows().
     virtual int numRows() const { return numRows_; }
     virtual int numRows(int n);
@@ -213,6 +220,8 @@ private:
     std::shared_ptr<char> text_;
     // Rows that the sort under way must order (0: all), set by sortFirst.
     int sortFirst_ = 0;
+    // See parseInParts.
+    size_t partBytes_ = 0;
 
 protected:
     // Per stored row, the number of its cell in the first sort column (NaN:
@@ -228,6 +237,15 @@ private:
     // Makes text (from malloc, or null) this table's buffer; returns 0, or 1
     // after reporting (text released).
     int adoptText(char* text);
+    // Parses count lines from line on (none beyond end) into the stored rows
+    // from first on, with row as room for the cells of one; returns the
+    // rows parsed, fewer when splitList failed or (noNewline set) a line
+    // lacks its newline.
+    int fillRows(char* line, const char* end, int first, int count, char** row, bool& noNewline);
+    // The rows of fillTable, from the lines [text, end), in parts on
+    // threads; false, with nothing done, when the text makes one part only
+    // or holds fewer lines than rows, or memory ran out.
+    bool fillInParts(char* text, char* end);
     // Cuts the heading line into colNames_; returns 0, or 1 after reporting.
     int splitHeading(char* line);
     // Returns 0 when row is a visible row, else 1 after reporting.
