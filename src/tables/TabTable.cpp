@@ -65,6 +65,7 @@ int TabTable::clear() {
     buf_ = nullptr;
     numRows_ = numCols_ = storedRows_ = 0;
     storedOrder_ = true;
+    countedText_ = nullptr;
     return 0;
 }
 
@@ -231,15 +232,21 @@ void countNewlines(LinePart& part) {
 // countLines, in parts on threads when parseInParts allows: only the part
 // where the text is cut is counted again from its start.
 int TabTable::getNumLines(char* text, int maxRows) {
+    countedText_ = nullptr;
     const size_t bytes = partBytes_ ? strlen(text) : 0;
     const int parts = partBytes_ ? partsFor(bytes, partBytes_) : 1;
     if (parts < 2) return countLines(text, maxRows);
     std::vector<LinePart> cut = cutAtLines(text, text + bytes, parts);
     runParts(static_cast<int>(cut.size()), [&cut](int p) { countPartLines(cut[size_t(p)]); });
     int total = 0;
+    countedText_ = text;
+    countedEnd_ = text + bytes;
     for (const LinePart& part : cut) {
-        if (part.endMark || (maxRows > 0 && total + part.lines >= maxRows))
-            return total + countLines(part.begin, maxRows > 0 ? maxRows - total : 0);
+        if (part.endMark || (maxRows > 0 && total + part.lines >= maxRows)) {
+            total += countLines(part.begin, maxRows > 0 ? maxRows - total : 0);
+            countedEnd_ = part.begin + strlen(part.begin);  // the text was cut near here
+            return total;
+        }
         total += part.lines;
     }
     return total;
@@ -252,7 +259,8 @@ int TabTable::getNumLines(char* text, int maxRows) {
 int TabTable::fillTable(char* text) {
     if (numCols_ == 0) numRows_ = 0;
     if (numRows_ == 0) return 0;
-    char* end = text + strlen(text);
+    char* end = text == countedText_ ? countedEnd_ : text + strlen(text);
+    countedText_ = nullptr;
     bool cells = cells_.allocate(static_cast<size_t>(numRows_), numCols_, buf_,
                                  static_cast<size_t>(end - buf_));
     index_ = static_cast<int*>(allocateLargeBlock(static_cast<size_t>(numRows_) * sizeof(int)));

@@ -222,6 +222,10 @@ private:
     int sortFirst_ = 0;
     // See parseInParts.
     size_t partBytes_ = 0;
+    // The text that getNumLines counted in parts last and its end once cut
+    // (or null), so that fillTable need not measure it again.
+    const char* countedText_ = nullptr;
+    char* countedEnd_ = nullptr;
 
 protected:
     // Per stored row, the number of its cell in the first sort column (NaN:
