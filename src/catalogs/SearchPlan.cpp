@@ -503,18 +503,43 @@ inline int screenRange(const double* values, const float* rough, const int* inde
     return n;
 }
 
+// Writes into candidates the logical rows j of [start, end) whose kept
+// value (values[j] in stored order, else values[index[j]]) may pass;
+// returns their number. Rows in stored order are tested 8 at a time into a
+// bit mask without branches, as few rows are taken.
+template <class T, class MayPass>
+inline int screenKept(const T* values, const int* index, bool storedOrder, int start, int end,
+                      int* candidates, MayPass mayPass) {
+    int n = 0;
+    int j = start;
+    if (storedOrder) {
+        for (; j + 8 <= end; j += 8) {
+            unsigned mask = 0;
+            for (int k = 0; k < 8; k++) mask |= unsigned(mayPass(values[j + k])) << k;
+            for (; mask; mask &= mask - 1) candidates[n++] = j + __builtin_ctz(mask);
+        }
+    }
+    for (; j < end; j++) {
+        candidates[n] = j;
+        n += mayPass(values[storedOrder ? j : index[j]]);
+    }
+    return n;
+}
+
 }  // namespace
 
 int QueryResult::SearchPlan::screenValues(int start, int end, int* candidates) const {
-    if (magTest) {  // NaN: the cell decides
+    if (magTest)  // NaN: the cell decides
         return screenRange(magValues, magRough, index, storedOrder, mag1, mag2, roughMag1,
                            roughMag2, start, end, candidates);
-    }
+    // The rows that the first condition's kept values do not fail.
     const Condition& c = conditions[0];
-    int n = 0;
-    for (int j = start; j < end; j++) {
-        candidates[n] = j;
-        n += c.keptDecision(index[j]) != 1;
+    if (c.numbers) {
+        const double lo = c.loValue, hi = c.hiValue;
+        return screenKept(c.numbers, index, storedOrder, start, end, candidates,
+                          [lo, hi](double v) { return mayPass(v, lo, hi); });
     }
-    return n;
+    const uint64_t lo = c.lo ? c.loKey : 0, hi = c.hi ? c.hiKey : UINT64_MAX;
+    return screenKept(c.keys, index, storedOrder, start, end, candidates,
+                      [lo, hi](uint64_t k) { return (k >= lo) & (k <= hi); });
 }

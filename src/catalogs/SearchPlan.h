@@ -122,10 +122,15 @@ struct QueryResult::SearchPlan {
     // repeat them).
     bool passesByKeptValues(int j) const {
         if (magTest) {
-            const double mag = magValues[index[j]];
-            return conditions.empty() && mag >= mag1 && mag <= mag2;
+            if (!conditions.empty()) return false;
+            // Rounding keeps order: a rough value strictly between the rough
+            // bounds belongs to a magnitude within the range.
+            const int s = storedOrder ? j : index[j];
+            if (magRough && magRough[s] > roughMag1 && magRough[s] < roughMag2) return true;
+            return magValues[s] >= mag1 && magValues[s] <= mag2;
         }
-        return conditions.size() == 1 && conditions[0].keptDecision(index[j]) == 0;
+        return conditions.size() == 1 &&
+               conditions[0].keptDecision(storedOrder ? j : index[j]) == 0;
     }
     // Writes into candidates the logical rows of [start, end) (at most BLOCK
     // of them) that may pass the radius test; returns their number. The

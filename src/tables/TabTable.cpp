@@ -355,12 +355,14 @@ int TabTable::shareRows(const TabTable& source, const int* rows, int n) {
         return error(noMemory);
     }
     // The rows lie anywhere in the source's index: ask for them early.
+    auto stored = [&source, rows](int i) {
+        return static_cast<size_t>(source.storedOrder_ ? rows[i] : source.index_[rows[i]]);
+    };
     constexpr int ahead = 16;
     for (int i = 0; i < n; i++) {
-        if (i + ahead < n) source.cells_.prefetchRow(static_cast<size_t>(source.index_[rows[i + ahead]]));
+        if (i + ahead < n) source.cells_.prefetchRow(stored(i + ahead));
         index_[i] = i;
-        cells_.copyRow(static_cast<size_t>(i), source.cells_,
-                       static_cast<size_t>(source.index_[rows[i]]));
+        cells_.copyRow(static_cast<size_t>(i), source.cells_, stored(i));
     }
     numRows_ = storedRows_ = n;
     return 0;
