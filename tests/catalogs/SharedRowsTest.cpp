@@ -112,14 +112,20 @@ TEST(SharedRows, RoughMagnitudesGiveTheCellsResult) {
     TabTable plain(text.c_str());
     const double ranges[][2] = {{14.0, 14.1}, {14.000000000000002, 14.099999999999999},
                                 {-1e300, 14.0}, {14.1, 1e300}, {-HUGE_VAL, HUGE_VAL}};
-    for (int pass = 0; pass < 2; pass++)
+    const char* byId[] = {"id"};
+    for (int pass = 0; pass < 3; pass++) {  // values read, kept, kept of a sorted table
+        if (pass == 2) {
+            kept.sort(1, byId, -1);
+            plain.sort(1, byId, -1);
+        }
         for (auto r : ranges) {
             QueryResult a, b;
             int more;
             ASSERT_EQ(a.query(magQuery(r[0], r[1]), kept, nullptr, more), 0);
             ASSERT_EQ(b.query(magQuery(r[0], r[1]), plain, nullptr, more), 0);
-            EXPECT_EQ(idsOf(a), idsOf(b)) << r[0] << " to " << r[1];
+            EXPECT_EQ(idsOf(a), idsOf(b)) << r[0] << " to " << r[1] << ", pass " << pass;
         }
+    }
 }
 
 // A sorted query cut to k rows gives the first k rows of the whole sorted
