@@ -6,7 +6,8 @@
 //
 // BM_TabNewlinePass reads the file into a buffer (the same one each time:
 // no page faults) and counts its tabs and newlines; BM_TabNewlineScan only counts them in a file already in memory;
-// BM_LocalCatalogOpen opens the catalog as "open" does (read and parse).
+// BM_LocalCatalogOpen opens the catalog as "open" does (read and parse, on
+// the threads that CAT_THREADS allows; its CPU time is the process's).
 // --open-once opens it once and prints by how many bytes the opening raised
 // the peak resident size of the process (getrusage).
 #include <benchmark/benchmark.h>
@@ -108,7 +109,12 @@ void BM_LocalCatalogOpen(benchmark::State& state) {
 
 BENCHMARK(BM_TabNewlinePass)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_TabNewlineScan)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LocalCatalogOpen)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+// Open reads and parses on several threads (CAT_THREADS): its CPU time is
+// that of the whole process.
+BENCHMARK(BM_LocalCatalogOpen)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0)
+    ->MeasureProcessCPUTime();
 
 // The peak resident size of this process so far, in bytes.
 long peakResidentBytes() {

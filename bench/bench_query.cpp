@@ -8,7 +8,8 @@
 //
 // "First" searches run over a freshly parsed table: every row's position
 // cells are parsed on the way (the table's parse itself is not timed).
-// "Later" searches run over the same table again, with the positions kept.
+// "Later" searches run over the same table again, with the positions kept
+// (and for cones the index, made by the second search).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -116,7 +117,8 @@ void BM_ConeFirst(benchmark::State& state) {
     state.counters["rows"] = rows;
 }
 
-// Cone search over a table searched before (positions kept).
+// Cone search over a table searched before (positions kept, the cone
+// index made).
 void BM_ConeLater(benchmark::State& state) {
     if (!haveTable(state)) return;
     bool sexagesimal = state.range(1) != 0;
@@ -124,7 +126,8 @@ void BM_ConeLater(benchmark::State& state) {
     AstroQuery q = coneQuery(double(state.range(0)));
     QueryResult result;
     result.entry(entryFor(sexagesimal));
-    int rows = run(result, q, *source, state);  // parses the positions
+    run(result, q, *source, state);             // parses the positions
+    int rows = run(result, q, *source, state);  // builds the cone index
     for (auto _ : state) rows = run(result, q, *source, state);
     state.counters["rows"] = rows;
 }

@@ -12,10 +12,12 @@
 #   REPEATS  runs of each whole process, the fastest counts (default 3)
 #   ROWS     catalog sizes (default 1000000 10000000)
 #
-# Figures: C++ from bench_local_speed (open, the tab-and-newline pass) and
-# bench_query (the loaded table), numpy from bench/query_compare.py; the
-# processes are timed from here; the peak memory of open is how much opening
-# the catalog raises the peak resident size of a process (getrusage).
+# Figures: C++ from bench_local_speed (open on the threads that CAT_THREADS
+# allows, and on one; their CPU time is the whole process's; the
+# tab-and-newline pass) and bench_query (the loaded table), numpy from
+# bench/query_compare.py; the processes are timed from here; the peak memory
+# of open is how much opening the catalog raises the peak resident size of a
+# process (getrusage).
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -61,6 +63,10 @@ for rows in "${sizes[@]}"; do
     echo "== $rows rows: bench_local_speed (open, the tab-and-newline pass) =="
     nice -n 10 env CAT_QUERY_TABLE="$catalog" "$build/bench/bench_local_speed" \
         --benchmark_out="$out/open.json" --benchmark_out_format=json
+    echo "== $rows rows: bench_local_speed, open on one thread (CAT_THREADS=1) =="
+    nice -n 10 env CAT_THREADS=1 CAT_QUERY_TABLE="$catalog" "$build/bench/bench_local_speed" \
+        --benchmark_filter=BM_LocalCatalogOpen \
+        --benchmark_out="$out/open1.json" --benchmark_out_format=json
     echo "== $rows rows: bench_query (a loaded table) =="
     nice -n 10 env CAT_QUERY_TABLE="$catalog" "$build/bench/bench_query" \
         --benchmark_filter='BM_ConeLater/(10|60)/0$|BM_MagRange|BM_TextCondition|BM_SortLimit' \
@@ -116,6 +122,7 @@ def report():
     for rows in sizes:
         d = os.path.join(work, rows)
         opened = benchmarks(os.path.join(d, "open.json"))
+        opened1 = benchmarks(os.path.join(d, "open1.json"))
         query = benchmarks(os.path.join(d, "query.json"))
         numpy = json.load(open(os.path.join(d, "numpy.json")))
         proc = json.load(open(os.path.join(d, "process.json")))
@@ -123,6 +130,8 @@ def report():
         figures[rows] = [
             # (work, this project, outside, what the goal compares, goal ratio)
             ("open (read and parse), ms", find(opened, "BM_LocalCatalogOpen"),
+             find(opened, "BM_TabNewlinePass"), "tab-and-newline pass", 3.0),
+            ("open on one thread, ms", find(opened1, "BM_LocalCatalogOpen"),
              find(opened, "BM_TabNewlinePass"), "tab-and-newline pass", 3.0),
             ("open + first 10' cone, process, ms", proc["tcl_process"] * 1e3,
              proc["pandas_process"] * 1e3, "pandas + numpy process", 1 / 20),

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "tables/CellIndex.h"
 
@@ -19,6 +20,16 @@ public:
     // column col, NaN where it reads none (or reads NaN): read on first use.
     // Null when col is no column or memory ran out.
     const double* numbers(int col);
+    // Those numbers rounded to float (NaN kept), for a quick screen: as
+    // rounding keeps order, a number within [lo, hi] rounds to within
+    // [float(lo), float(hi)]. Null as for numbers.
+    const float* roughNumbers(int col);
+    // The numbers of column col when they are kept already, else null.
+    const double* keptNumbers(int col) const;
+    // Keeps for this table's stored rows the numbers that from keeps of
+    // column col of a table whose stored row stored[s] has the cells of
+    // stored row s here (nothing when from keeps none).
+    void keepNumbers(const ColumnCache& from, int col, const std::vector<int>& stored);
     // Per stored row, textKey of the cell of column col, made on first use;
     // null when col is no column or memory ran out.
     const uint64_t* textKeys(int col);
@@ -37,4 +48,5 @@ private:
     int numCols_, rows_;
     std::map<int, std::unique_ptr<double[]>> numbers_;
     std::map<int, std::unique_ptr<uint64_t[]>> keys_;
+    std::map<int, std::unique_ptr<float[]>> rough_;
 };

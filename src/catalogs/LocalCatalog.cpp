@@ -28,10 +28,15 @@ int requireColumns(const TabTable& table, const char* file) {
 // How many names the message of a name not found suggests.
 const size_t kSuggestedNames = 3;
 
+// The least text parsed by each thread of a file's parse (TabTable::
+// parseInParts): a file below twice this is parsed on the calling thread.
+const size_t kParsePartBytes = size_t(4) << 20;
+
 }  // namespace
 
 LocalCatalog::LocalCatalog(CatalogInfoEntry* entry)
     : AstroCatalog(entry), filename_(strdup(entry->url() ? entry->url() : "")) {
+    info_.parseInParts(kParsePartBytes);
     if (status_ == 0) status_ = getInfo();
 }
 

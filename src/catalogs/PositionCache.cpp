@@ -8,6 +8,14 @@
 #include "catalogs/ColumnCache.h"
 #include "config/CatalogInfoEntry.h"
 #include "platform/LargeBlock.h"
+#include "platform/ParallelParts.h"
+
+namespace {
+
+// The least rows that a thread marks unread.
+constexpr size_t kRowsPerPart = 200000;
+
+}  // namespace
 
 void QueryResult::dropPositions() {
     positions_.reset();
@@ -86,10 +94,17 @@ QueryResult::PositionCache* QueryResult::positionsFor(int kind, int col1, int co
         if (!made->vecSlot) return nullptr;
     }
     if (!made->mark || !made->pos) return nullptr;
-    for (int i = 0; i < rows; i++) {
-        made->mark.get()[2 * size_t(i)] = std::numeric_limits<float>::infinity();
-        made->mark.get()[2 * size_t(i) + 1] = std::numeric_limits<float>::quiet_NaN();
-    }
+    // Every row unread; a large block is marked on threads, which share
+    // the first writes to its pages.
+    float* mark = made->mark.get();
+    const int parts = partsFor(size_t(rows), kRowsPerPart);
+    runParts(parts, [mark, rows, parts](int part) {
+        const int end = int(int64_t(rows) * (part + 1) / parts);
+        for (int i = int(int64_t(rows) * part / parts); i < end; i++) {
+            mark[2 * size_t(i)] = std::numeric_limits<float>::infinity();
+            mark[2 * size_t(i) + 1] = std::numeric_limits<float>::quiet_NaN();
+        }
+    });
     positions_ = std::move(made);
     return positions_.get();
 }

@@ -40,4 +40,7 @@ struct QueryResult::PositionCache {
     std::vector<double> vecs;
     std::unique_ptr<ConeIndex> cone;
     bool screened = false;
+    // Every declination that reads without a fault has been read
+    // (SearchPlan::readDeclinations).
+    bool declinationsRead = false;
 };

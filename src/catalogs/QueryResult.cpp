@@ -84,26 +84,8 @@ protected:
         return count;
     }
 
-public:
-    // Appends the cells tab-separated and a newline, as printRow writes
-    // them, without a stream. When memory runs out the text is lost
-    // (release gives null).
-    void appendRow(const RowCells& cells, int numCols) {
-        if (numCols == 0) appendBytes("\n", 1);
-        for (int col = 0; col < numCols; col++) {
-            appendBytes(cells[col], strlen(cells[col]));
-            appendBytes(col + 1 < numCols ? "\t" : "\n", 1);
-        }
-    }
-
 private:
     size_t used() const { return static_cast<size_t>(pptr() - pbase()); }
-
-    void appendBytes(const char* s, size_t n) {
-        if (static_cast<size_t>(epptr() - pptr()) < n && !reserve(used() + n)) return;
-        memcpy(pptr(), s, n);
-        advance(n);
-    }
 
     void advance(size_t n) {
         while (n > 0) {
@@ -317,6 +299,12 @@ std::unique_ptr<TabTable> copyOfRows(const TabTable& table) {
     return copy;
 }
 
+// The column of table that sort orders by for the sort column named name.
+int sortColumn(const TabTable& table, const char* name) {
+    const int col = table.colIndex(name);
+    return col < 0 ? 0 : col;
+}
+
 // Sets a plan pointer for a scope.
 template <class T>
 class CurrentPlan {
@@ -349,38 +337,47 @@ int QueryResult::circularSearch(const TabTable& table, const AstroQuery& q, int 
     int searchColIndexes[256];
     for (int i = 0; i < n; i++)
         searchColIndexes[i] = inputColIndex(q.searchCols() ? q.searchCols()[i] : nullptr);
-    // 5.
+    // 5. Rows of a table that prints them plainly are shared (see
+    // shareRows) with a plain result; others are printed and parsed again
+    // (init makes what a subclass keeps of its rows).
+    const bool share = usesOwnRowAccess() && canShareRows(table, typeid(QueryResult));
+    std::vector<int> foundRows;
     TextBuffer buf;
     std::ostream out(&buf);
     // The stored rows of table that were found, when their kept positions
     // are handed on to this result (see keepPositions).
     std::vector<int> foundStored;
     const PositionCache* from = nullptr;
+    // The searched table's kept column values and its row index, when the
+    // numbers of handOnColumn_ are handed on.
+    const ColumnCache* fromColumns = nullptr;
+    const int* fromIndex = nullptr;
     {
         SearchPlan plan;
         prepare(plan, table, q, magCol, searchColIndexes, true);
         CurrentPlan scope(plan_, &plan);
-        int found = 0;
+        if (share && plan.ownCells && handOnColumn_ >= 0) {
+            fromColumns = plan.source->columns_.get();
+            fromIndex = plan.index;
+        }
         const int rows = table.numRows();
         if (usesOwnRowAccess() && plan.readsKeptPositions(rows)) {
             from = plan.cache;
             foundStored.reserve(size_t(std::min(rows, maxRows)));
         }
-        // Rows of a table that prints them plainly are copied without the
-        // stream.
-        const bool plainRows = typeid(table) == typeid(TabTable) ||
-                               typeid(table) == typeid(QueryResult);
-        const int cols = table.numCols();
-        // Tests logical row j of table and takes it when it passes.
+        int found = 0;
+        // Takes logical row j of table.
+        auto take = [&](int j) {
+            if (share)
+                foundRows.push_back(j);
+            else
+                table.printRow(out, j);
+            if (from) foundStored.push_back(plan.index[j]);
+            found++;
+        };
+        // Tests logical row j and takes it when it passes.
         auto test = [&](int j) {
-            if (circularCompareRow(table, j, q, magCol, searchColIndexes) == 0) {
-                if (plainRows)
-                    buf.appendRow(table.rowCells(j), cols);
-                else
-                    table.printRow(out, j);
-                if (from) foundStored.push_back(plan.index[j]);
-                found++;
-            }
+            if (circularCompareRow(table, j, q, magCol, searchColIndexes) == 0) take(j);
         };
         std::vector<int32_t> near;
         if (usesOwnRowAccess() && plan.screensBlocks(rows) && plan.nearRows(maxRows, near)) {
@@ -390,9 +387,15 @@ int QueryResult::circularSearch(const TabTable& table, const AstroQuery& q, int 
             for (int start = 0; start < rows && found < maxRows; start += SearchPlan::BLOCK) {
                 int n = plan.screenValues(start, std::min(rows, start + SearchPlan::BLOCK),
                                           candidates);
-                for (int k = 0; k < n && found < maxRows; k++) test(candidates[k]);
+                for (int k = 0; k < n && found < maxRows; k++) {
+                    if (plan.passesByKeptValues(candidates[k]))
+                        take(candidates[k]);
+                    else
+                        test(candidates[k]);
+                }
             }
         } else if (usesOwnRowAccess() && plan.screensBlocks(rows)) {
+            plan.readDeclinations();
             int candidates[SearchPlan::BLOCK];
             for (int start = 0; start < rows && found < maxRows; start += SearchPlan::BLOCK) {
                 int n = plan.screen(start, std::min(rows, start + SearchPlan::BLOCK), candidates);
@@ -402,10 +405,19 @@ int QueryResult::circularSearch(const TabTable& table, const AstroQuery& q, int 
             for (int j = 0; j < rows && found < maxRows; j++) test(j);
         }
     }
-    char* text = buf.release();
-    if (!text) return error("could not allocate enough memory for QueryResult");
-    // 6. Parsed in place: the text is handed over.
-    if (init(numCols_, colNames_, text, maxRows, 1)) return 1;
+    // 6. The rows found become this table's.
+    if (share) {
+        if (shareRows(table, foundRows.data(), static_cast<int>(foundRows.size()))) return 1;
+        ColumnCache* columns = fromColumns ? columnCache() : nullptr;
+        if (columns) {
+            for (int& row : foundRows) row = fromIndex[row];
+            columns->keepNumbers(*fromColumns, handOnColumn_, foundRows);
+        }
+    } else {
+        char* text = buf.release();
+        if (!text) return error("could not allocate enough memory for QueryResult");
+        if (init(numCols_, colNames_, text, maxRows, 1)) return 1;  // the text is handed over
+    }
     if (from) keepPositions(*from, foundStored);
     return 0;
 }
@@ -433,15 +445,21 @@ int QueryResult::query(const AstroQuery& q, const TabTable& table, const char* o
         status = search(table, entry_->id_col(), id, limit);
     } else {
         centerPos_ = q.pos();
+        handOnColumn_ = sorting ? sortColumn(table, q.sortCols()[0]) : -1;
         status = circularSearch(table, q, limit);
+        handOnColumn_ = -1;
         // A search column that table does not have fails every row, so only
         // an empty result needs the names checked.
         if (status == 0 && numRows() == 0)
             status = checkColumns(table, q.numSearchCols(), q.searchCols());
     }
     if (status) return 1;
-    // 3. Sorting.
-    if (sorting) sort(q.numSortCols(), q.sortCols(), q.sortOrder());
+    // 3. Sorting: of the rows shown.
+    if (sorting) {
+        sortNumbers_ = columns_ ? columns_->keptNumbers(sortColumn(*this, q.sortCols()[0])) : nullptr;
+        sortFirst(q.numSortCols(), q.sortCols(), q.sortOrder(), maxRows > 0 ? maxRows : 0);
+        sortNumbers_ = nullptr;
+    }
     // 4. The row limit.
     if (maxRows != 0 && numRows() > maxRows) {
         more = 1;

@@ -201,6 +201,9 @@ private:
     mutable std::unique_ptr<ColumnCache> columns_;
     // The plan of the circularSearch under way (null otherwise).
     SearchPlan* plan_ = nullptr;
+    // The column whose kept numbers the search under way hands on from the
+    // searched table to the rows found (the query's first sort column), or -1.
+    int handOnColumn_ = -1;
 };
 
 // Returns 0 when each of the n names is a column of table (its colIndex),

@@ -3,6 +3,10 @@
 
 #include <erfa.h>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -13,6 +17,7 @@
 #include "catalogs/SinCos.h"
 #include "config/CatalogInfoEntry.h"
 #include "platform/AngleUnits.h"
+#include "platform/ParallelParts.h"
 #include "tables/CellNumber.h"
 
 namespace {
@@ -35,6 +40,8 @@ constexpr double DEC_MARGIN = 1e-9;
 // Margin (degrees) of the screen on declinations rounded to float (whose
 // error is below 4e-6 degrees).
 constexpr double FLOAT_DEC_MARGIN = 1e-3;
+// The least rows whose declinations a thread of readDeclinations reads.
+constexpr size_t ROWS_PER_PART = 100000;
 
 }  // namespace
 
@@ -56,6 +63,7 @@ void QueryResult::prepare(SearchPlan& p, const TabTable& table, const AstroQuery
     p.source = dynamic_cast<const QueryResult*>(&table);
     if (p.source) {
         p.index = p.source->index_;
+        p.storedOrder = p.source->storedOrder_;
         p.numRows = p.source->numRows_;
         p.numCols = p.source->numCols_;
         p.cells = &p.source->cells_;
@@ -63,6 +71,11 @@ void QueryResult::prepare(SearchPlan& p, const TabTable& table, const AstroQuery
     }
     ColumnCache* columns = p.ownCells ? p.source->columnCache() : nullptr;
     p.magValues = columns && p.magTest ? columns->numbers(magCol) : nullptr;
+    if (p.magValues) {
+        p.magRough = columns->roughNumbers(magCol);
+        p.roughMag1 = static_cast<float>(p.mag1);
+        p.roughMag2 = static_cast<float>(p.mag2);
+    }
 
     // Radius: the entry's own columns and equinox, world preferred.
     p.kind = 0;
@@ -371,6 +384,27 @@ int QueryResult::SearchPlan::screen(int start, int end, int* candidates) const {
     return n;
 }
 
+void QueryResult::SearchPlan::readDeclinations() const {
+    if (!split || cache->declinationsRead) return;
+    cache->declinationsRead = true;
+    const int rows = cache->rows;
+    const int parts = partsFor(size_t(rows), ROWS_PER_PART);
+    runParts(parts, [this, rows, parts](int part) {
+        const int end = int(int64_t(rows) * (part + 1) / parts);
+        for (int s = int(int64_t(rows) * part / parts); s < end; s++) {
+            float* m = mark + 2 * size_t(s);
+            double decDeg;
+            if (m[0] != std::numeric_limits<float>::infinity() ||
+                WorldCoords::Reader::readDec(cells->row(size_t(s))[col2], decDeg))
+                continue;
+            pos[2 * size_t(s)] = std::numeric_limits<double>::quiet_NaN();  // not read yet
+            pos[2 * size_t(s) + 1] = decDeg;
+            m[0] = static_cast<float>(decDeg);
+            m[1] = std::numeric_limits<float>::quiet_NaN();
+        }
+    });
+}
+
 double QueryResult::SearchPlan::screenBand() const { return decBand + FLOAT_DEC_MARGIN; }
 
 double QueryResult::SearchPlan::screenWindow() const {
@@ -421,20 +455,91 @@ bool QueryResult::SearchPlan::nearRows(int maxRows, std::vector<int32_t>& rows) 
     return true;
 }
 
-int QueryResult::SearchPlan::screenValues(int start, int end, int* candidates) const {
-    int n = 0;
-    if (magTest) {
-        for (int j = start; j < end; j++) {
-            const double mag = magValues[index[j]];
-            candidates[n] = j;
-            n += (mag != mag) | ((mag >= mag1) & (mag <= mag2));  // NaN: the cell decides
-        }
-        return n;
+namespace {
+
+// Whether a kept value may pass the range [lo, hi]: NaN (the cell decides)
+// or within it.
+template <class T>
+inline unsigned mayPass(T v, T lo, T hi) {
+    return (v != v) | ((v >= lo) & (v <= hi));
+}
+
+// The bits of the values of values[0..8) that may pass [lo, hi].
+inline unsigned mayPassMask8(const float* values, float lo, float hi) {
+#ifdef __SSE2__
+    const __m128 low = _mm_set1_ps(lo), high = _mm_set1_ps(hi);
+    unsigned mask = 0;
+    for (int k = 0; k < 8; k += 4) {
+        const __m128 v = _mm_loadu_ps(values + k);
+        const __m128 in = _mm_and_ps(_mm_cmpge_ps(v, low), _mm_cmple_ps(v, high));
+        mask |= unsigned(_mm_movemask_ps(_mm_or_ps(in, _mm_cmpunord_ps(v, v)))) << k;
     }
-    const Condition& c = conditions[0];
-    for (int j = start; j < end; j++) {
+    return mask;
+#else
+    unsigned mask = 0;
+    for (int k = 0; k < 8; k++) mask |= mayPass(values[k], lo, hi) << k;
+    return mask;
+#endif
+}
+
+// Writes into candidates the logical rows j of [start, end) whose value
+// may pass [lo, hi]; returns their number. Rows in stored order are
+// screened 8 at a time by the rough values (few rows are taken), others
+// one by one by the exact values of their stored rows index[j].
+inline int screenRange(const double* values, const float* rough, const int* index,
+                       bool storedOrder, double lo, double hi, float roughLo, float roughHi,
+                       int start, int end, int* candidates) {
+    int n = 0;
+    int j = start;
+    if (storedOrder && rough) {
+        for (; j + 8 <= end; j += 8)
+            for (unsigned mask = mayPassMask8(rough + j, roughLo, roughHi); mask; mask &= mask - 1)
+                candidates[n++] = j + __builtin_ctz(mask);
+    }
+    for (; j < end; j++) {
         candidates[n] = j;
-        n += c.keptDecision(index[j]) != 1;
+        n += mayPass(values[index[j]], lo, hi);
     }
     return n;
+}
+
+// Writes into candidates the logical rows j of [start, end) whose kept
+// value (values[j] in stored order, else values[index[j]]) may pass;
+// returns their number. Rows in stored order are tested 8 at a time into a
+// bit mask without branches, as few rows are taken.
+template <class T, class MayPass>
+inline int screenKept(const T* values, const int* index, bool storedOrder, int start, int end,
+                      int* candidates, MayPass mayPass) {
+    int n = 0;
+    int j = start;
+    if (storedOrder) {
+        for (; j + 8 <= end; j += 8) {
+            unsigned mask = 0;
+            for (int k = 0; k < 8; k++) mask |= unsigned(mayPass(values[j + k])) << k;
+            for (; mask; mask &= mask - 1) candidates[n++] = j + __builtin_ctz(mask);
+        }
+    }
+    for (; j < end; j++) {
+        candidates[n] = j;
+        n += mayPass(values[storedOrder ? j : index[j]]);
+    }
+    return n;
+}
+
+}  // namespace
+
+int QueryResult::SearchPlan::screenValues(int start, int end, int* candidates) const {
+    if (magTest)  // NaN: the cell decides
+        return screenRange(magValues, magRough, index, storedOrder, mag1, mag2, roughMag1,
+                           roughMag2, start, end, candidates);
+    // The rows that the first condition's kept values do not fail.
+    const Condition& c = conditions[0];
+    if (c.numbers) {
+        const double lo = c.loValue, hi = c.hiValue;
+        return screenKept(c.numbers, index, storedOrder, start, end, candidates,
+                          [lo, hi](double v) { return mayPass(v, lo, hi); });
+    }
+    const uint64_t lo = c.lo ? c.loKey : 0, hi = c.hi ? c.hiKey : UINT64_MAX;
+    return screenKept(c.keys, index, storedOrder, start, end, candidates,
+                      [lo, hi](uint64_t k) { return (k >= lo) & (k <= hi); });
 }

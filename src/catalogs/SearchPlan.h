@@ -23,6 +23,10 @@ struct QueryResult::SearchPlan {
     // Per stored row of the source, the number of its magnitude cell (NaN:
     // read the cell), when the source keeps column values.
     const double* magValues = nullptr;
+    // The same rounded to float, and the bounds rounded (see
+    // ColumnCache::roughNumbers).
+    const float* magRough = nullptr;
+    float roughMag1 = 0.0f, roughMag2 = 0.0f;
 
     int kind = 0;  // radius test: 0 none, 1 world, 2 image
     int col1 = -1, col2 = -1;
@@ -56,6 +60,7 @@ struct QueryResult::SearchPlan {
     bool ownCells = false;
     const CellIndex* cells = nullptr;
     const int* index = nullptr;
+    bool storedOrder = false;  // index[j] is j
     int numCols = 0;
     int numRows = 0;
 
@@ -112,6 +117,21 @@ struct QueryResult::SearchPlan {
     // BLOCK) that may pass that first test; returns their number. The
     // others fail it without reading a cell or reporting.
     int screenValues(int start, int end, int* candidates) const;
+    // True when, where screenValues applies, the kept values alone show
+    // that logical row j passes every test (the row test would only
+    // repeat them).
+    bool passesByKeptValues(int j) const {
+        if (magTest) {
+            if (!conditions.empty()) return false;
+            // Rounding keeps order: a rough value strictly between the rough
+            // bounds belongs to a magnitude within the range.
+            const int s = storedOrder ? j : index[j];
+            if (magRough && magRough[s] > roughMag1 && magRough[s] < roughMag2) return true;
+            return magValues[s] >= mag1 && magValues[s] <= mag2;
+        }
+        return conditions.size() == 1 &&
+               conditions[0].keptDecision(storedOrder ? j : index[j]) == 0;
+    }
     // Writes into candidates the logical rows of [start, end) (at most BLOCK
     // of them) that may pass the radius test; returns their number. The
     // others fail circularCompareRow at its radius test, without reading
@@ -119,6 +139,11 @@ struct QueryResult::SearchPlan {
     // declination band or the right ascension window of the outer radius,
     // or they have none.
     int screen(int start, int end, int* candidates) const;
+    // Before the first screen of rows read declination first (split):
+    // reads, in parts on threads (see ParallelParts.h), the declination of
+    // every unread stored row as radiusFails would, where it reads without
+    // a fault; the other rows stay unread, for radiusFails to report.
+    void readDeclinations() const;
     // When blocks can be screened (screensBlocks) and the source's rows are
     // in stored order where it matters: true with rows set to the ascending
     // logical rows that screen would take from all rows, from the cone

@@ -7,12 +7,14 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/ErrorRecord.h"
 #include "platform/FileDescriptor.h"
 #include "platform/InputFile.h"
 #include "platform/LargeBlock.h"
 #include "platform/Limits.h"
+#include "platform/ParallelParts.h"
 
 Mem::Mem(const char* filename, int /*verbose*/) : filename_(filename ? filename : "") {
     status_ = read();
@@ -44,6 +46,53 @@ int Mem::reserve(size_t bytes) {
     return 0;
 }
 
+namespace {
+
+// The least bytes each thread of a large file's read takes.
+const size_t kReadPartBytes = size_t(8) << 20;
+
+// A part of a file read by a thread of its own: [offset, offset + bytes),
+// the bytes read and the errno of a failed read (0: none).
+struct ReadPart {
+    size_t offset, bytes, done;
+    int error;
+};
+
+void readPart(int fd, char* data, ReadPart& part) {
+    while (part.done < part.bytes) {
+        ssize_t n = pread(fd, data + part.offset + part.done, part.bytes - part.done,
+                          static_cast<off_t>(part.offset + part.done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) part.error = errno;
+        if (n <= 0) return;
+        part.done += static_cast<size_t>(n);
+    }
+}
+
+}  // namespace
+
+int Mem::readInParts(int fd, size_t bytes) {
+    const int parts = partsFor(bytes, kReadPartBytes);
+    if (parts < 2) return 0;
+    std::vector<ReadPart> cut(static_cast<size_t>(parts));
+    const size_t step = bytes / static_cast<size_t>(parts);
+    for (size_t p = 0; p < cut.size(); p++)
+        cut[p] = {p * step, p + 1 < cut.size() ? step : bytes - p * step, 0, 0};
+    runParts(parts, [&](int p) { readPart(fd, data_, cut[size_t(p)]); });
+    // The bytes read are those before the first part that fell short.
+    for (const ReadPart& part : cut) {
+        size_ = part.offset + part.done;
+        if (part.error) {
+            errno = part.error;
+            return sys_error("can't read file: ", filename_.c_str());
+        }
+        if (part.done < part.bytes) break;
+    }
+    if (lseek(fd, static_cast<off_t>(size_), SEEK_SET) < 0)
+        return sys_error("can't read file: ", filename_.c_str());
+    return 0;
+}
+
 // Reads the file into data_ straight from the descriptor, checking the
 // limit as it goes (the file may grow while it is read: then the block
 // doubles, up to the limit). Returns the status, after reporting.
@@ -56,7 +105,7 @@ int Mem::read() {
     if (openForReading(name, name, fd, st) != 0) return 1;
     size_t expected = static_cast<size_t>(st.st_size);
     if (expected > limit) return fileBeyondLimit(name, limit);
-    if (reserve(expected) != 0) return fail(1);
+    if (reserve(expected) != 0 || readInParts(fd.get(), expected) != 0) return fail(1);
     for (;;) {
         if (size_ == capacity_) {
             // A full block: one byte more read tells whether the file grew.

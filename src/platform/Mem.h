@@ -7,8 +7,9 @@
 class Mem {
 public:
     // Reads the whole file, which must be a regular file no larger than the
-    // file limit (CAT_MAX_FILE_BYTES, see Limits.h), with one read into a
-    // block of the file's size (grown when the file grows while read). On
+    // file limit (CAT_MAX_FILE_BYTES, see Limits.h), into a block of the
+    // file's size (grown when the file grows while read): with one read, or
+    // for a large file with one read per thread, each of its own part. On
     // failure status() is 1, nothing is held, and the error has been
     // reported: "can't open file: <name>: <reason>" (also for a file that is
     // not a regular one), "can't read file: <name>: <reason>", "can't read
@@ -34,6 +35,12 @@ public:
 
 private:
     int read();
+    // Reads the first bytes bytes of the file fd (in a block that holds
+    // them) in parts on threads of their own (see ParallelParts.h), when
+    // they make more than one part, and leaves fd's offset behind the bytes
+    // read (size_: fewer when the file is shorter). Returns 0, or 1 after
+    // reporting.
+    int readInParts(int fd, size_t bytes);
     int fail(int status);
     // Makes room for at least bytes bytes and the NUL; 0, or 1 after
     // reporting.

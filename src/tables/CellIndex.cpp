@@ -20,6 +20,10 @@ bool CellIndex::allocate(size_t rows, int numCols, char* text, size_t textBytes)
     return true;
 }
 
+bool CellIndex::allocateLike(size_t rows, const CellIndex& other) {
+    return allocate(rows, other.numCols_, other.text_, other.narrow_ ? 0 : SIZE_MAX);
+}
+
 void CellIndex::clear() {
     free(narrow_);
     free(wide_);

@@ -5,6 +5,7 @@
 // so that the index of a file takes half the room of pointers.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -36,6 +37,8 @@ public:
     // textBytes bytes, dropping the former ones. Returns false (nothing held)
     // when memory ran out or the count overflows.
     bool allocate(size_t rows, int numCols, char* text, size_t textBytes);
+    // The same for rows rows of other's text and width (see copyRow).
+    bool allocateLike(size_t rows, const CellIndex& other);
     // Drops the offsets.
     void clear();
 
@@ -47,6 +50,23 @@ public:
             narrow_[i] = static_cast<uint32_t>(offset);
         else
             wide_[i] = offset;
+    }
+    // Makes row `stored` refer to the cells of row `from` of other, whose
+    // text and width this index was allocated like.
+    void copyRow(size_t stored, const CellIndex& other, size_t from) {
+        const size_t n = static_cast<size_t>(numCols_);
+        if (narrow_)
+            std::copy_n(other.narrow_ + from * n, n, narrow_ + stored * n);
+        else
+            std::copy_n(other.wide_ + from * n, n, wide_ + stored * n);
+    }
+    // Asks the processor to fetch the offsets of row `stored` (a hint).
+    void prefetchRow(size_t stored) const {
+        const size_t first = stored * static_cast<size_t>(numCols_);
+        if (narrow_)
+            __builtin_prefetch(narrow_ + first);
+        else
+            __builtin_prefetch(wide_ + first);
     }
     // The cells of stored row `stored` (one that was allocated).
     RowCells row(size_t stored) const {

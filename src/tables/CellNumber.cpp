@@ -90,6 +90,10 @@ uint64_t cellSortKey(const char* cell) {
         return textKeyBase | prefix << 8 * (textKeyBytes - i);
     }
     if (std::isnan(v)) return nanKey;
+    return numberSortKey(v);
+}
+
+uint64_t numberSortKey(double v) {
     if (v == 0) v = 0;  // -0 sorts with 0
     uint64_t bits;
     memcpy(&bits, &v, sizeof bits);

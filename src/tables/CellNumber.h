@@ -31,6 +31,8 @@ int readCellFloat(const char* text, float& value);
 // order is strcmp's of the cells' remaining bytes; else the cells are equal.
 uint64_t cellSortKey(const char* cell);
 constexpr int textKeyBytes = 6;
+// The sort key of a cell that reads as the number v (not NaN).
+uint64_t numberSortKey(double v);
 
 // Returns true when key is a text key that may not hold its whole text
 // (the text has textKeyBytes bytes or more).

@@ -1,6 +1,7 @@
 // TabTable: parsing, cell access and printing.
 #include "tables/TabTable.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -10,10 +11,12 @@
 #include <new>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "platform/ErrorRecord.h"
 #include "platform/InputFile.h"
 #include "platform/LargeBlock.h"
+#include "platform/ParallelParts.h"
 #include "platform/StringArray.h"
 #include "tables/CellNumber.h"
 
@@ -56,11 +59,24 @@ int TabTable::clear() {
     cells_.clear();
     free(index_);
     free(colNames_);
-    free(buf_);
+    text_.reset();
     index_ = nullptr;
     colNames_ = nullptr;
     buf_ = nullptr;
     numRows_ = numCols_ = storedRows_ = 0;
+    storedOrder_ = true;
+    countedText_ = nullptr;
+    return 0;
+}
+
+int TabTable::adoptText(char* text) {
+    if (!text) return error(noMemory);
+    try {
+        text_.reset(text, free);
+    } catch (const std::bad_alloc&) {  // the text is freed
+        return error(noMemory);
+    }
+    buf_ = text;
     return 0;
 }
 
@@ -69,8 +85,7 @@ int TabTable::clear() {
 // parses a copy. Returns 0, or 1 after reporting.
 int TabTable::init(const char* text, int maxRows, int owner) {
     clear();
-    buf_ = owner && text ? const_cast<char*>(text) : copyText(text);
-    if (!buf_) return error(noMemory);
+    if (adoptText(owner && text ? const_cast<char*>(text) : copyText(text))) return 1;
     char* dataStart;
     if (scanTable(maxRows, dataStart)) return 1;
     return fillTable(dataStart);
@@ -96,7 +111,10 @@ int TabTable::init(int numCols, const char* const* colNames, const char* text, i
         return error(noMemory);
     }
     clear();
-    buf_ = copy;
+    if (adoptText(copy)) {
+        free(names);
+        return 1;
+    }
     numRows_ = getNumLines(buf_, maxRows);
     numCols_ = numCols;
     colNames_ = names;
@@ -138,10 +156,12 @@ int TabTable::splitHeading(char* line) {
     return TabTable::splitList(line, colNames_);
 }
 
+namespace {
+
 // Returns the number of newline-ended lines of text, stopping before a line
 // that begins with "[EOD]" (which is cut off) and after maxRows lines when
 // maxRows > 0 (the text is cut there). Changes only the text.
-int TabTable::getNumLines(char* text, int maxRows) {
+int countLines(char* text, int maxRows) {
     int count = 0;
     for (char* line = text;;) {
         char* newline = strchr(line, '\n');
@@ -159,6 +179,79 @@ int TabTable::getNumLines(char* text, int maxRows) {
     }
 }
 
+// A part of a text that begins at a line start: [begin, end), its lines
+// (ended by a newline) and whether an end-of-data line follows them there.
+struct LinePart {
+    char* begin;
+    char* end;
+    int lines;
+    bool endMark;
+};
+
+// Cuts [text, end) at line starts into at most parts parts, none empty.
+std::vector<LinePart> cutAtLines(char* text, char* end, int parts) {
+    std::vector<LinePart> cut;
+    const size_t bytes = static_cast<size_t>(end - text);
+    char* begin = text;
+    for (int p = 1; p <= parts && begin < end; p++) {
+        char* stop = p == parts ? end : text + bytes / static_cast<size_t>(parts) * p;
+        if (stop <= begin) continue;
+        if (stop < end) {
+            void* newline = memchr(stop - 1, '\n', static_cast<size_t>(end - stop + 1));
+            stop = newline ? static_cast<char*>(newline) + 1 : end;
+        }
+        cut.push_back({begin, stop, 0, false});
+        begin = stop;
+    }
+    return cut;
+}
+
+// Counts the lines of part up to its first end-of-data line.
+void countPartLines(LinePart& part) {
+    for (char* line = part.begin; line < part.end;) {
+        void* newline = memchr(line, '\n', static_cast<size_t>(part.end - line));
+        if (!newline) return;
+        if (isEndOfData(line)) {
+            part.endMark = true;
+            return;
+        }
+        part.lines++;
+        line = static_cast<char*>(newline) + 1;
+    }
+}
+
+// Counts the newlines of part.
+void countNewlines(LinePart& part) {
+    size_t n = 0;
+    for (const char* p = part.begin; p < part.end; p++) n += *p == '\n';
+    part.lines = static_cast<int>(n);
+}
+
+}  // namespace
+
+// countLines, in parts on threads when parseInParts allows: only the part
+// where the text is cut is counted again from its start.
+int TabTable::getNumLines(char* text, int maxRows) {
+    countedText_ = nullptr;
+    const size_t bytes = partBytes_ ? strlen(text) : 0;
+    const int parts = partBytes_ ? partsFor(bytes, partBytes_) : 1;
+    if (parts < 2) return countLines(text, maxRows);
+    std::vector<LinePart> cut = cutAtLines(text, text + bytes, parts);
+    runParts(static_cast<int>(cut.size()), [&cut](int p) { countPartLines(cut[size_t(p)]); });
+    int total = 0;
+    countedText_ = text;
+    countedEnd_ = text + bytes;
+    for (const LinePart& part : cut) {
+        if (part.endMark || (maxRows > 0 && total + part.lines >= maxRows)) {
+            total += countLines(part.begin, maxRows > 0 ? maxRows - total : 0);
+            countedEnd_ = part.begin + strlen(part.begin);  // the text was cut near here
+            return total;
+        }
+        total += part.lines;
+    }
+    return total;
+}
+
 // Builds cells_ and index_ from the numRows_ lines at text (in buf_). A
 // table without columns has no rows. The fields missing from a short row
 // are the empty text at its end. Returns 0, or 1 after reporting; after a
@@ -166,8 +259,10 @@ int TabTable::getNumLines(char* text, int maxRows) {
 int TabTable::fillTable(char* text) {
     if (numCols_ == 0) numRows_ = 0;
     if (numRows_ == 0) return 0;
-    size_t textBytes = static_cast<size_t>(text - buf_) + strlen(text);
-    bool cells = cells_.allocate(static_cast<size_t>(numRows_), numCols_, buf_, textBytes);
+    char* end = text == countedText_ ? countedEnd_ : text + strlen(text);
+    countedText_ = nullptr;
+    bool cells = cells_.allocate(static_cast<size_t>(numRows_), numCols_, buf_,
+                                 static_cast<size_t>(end - buf_));
     index_ = static_cast<int*>(allocateLargeBlock(static_cast<size_t>(numRows_) * sizeof(int)));
     std::unique_ptr<char*[]> row(new (std::nothrow) char*[static_cast<size_t>(numCols_)]);
     if (!cells || !index_ || !row) {
@@ -177,27 +272,105 @@ int TabTable::fillTable(char* text) {
         numRows_ = 0;
         return error(noMemory);
     }
-    char* line = text;
-    for (int i = 0; i < numRows_; i++) {
+    const int wanted = numRows_;
+    if (fillInParts(text, end)) {
+        storedRows_ = numRows_;
+        return numRows_ == wanted ? 0 : 1;
+    }
+    bool noNewline = false;
+    storedRows_ = fillRows(text, end, 0, numRows_, row.get(), noNewline);
+    if (storedRows_ == numRows_) return 0;
+    if (noNewline) fmt_error("expected %d rows, but found %d", numRows_, storedRows_);
+    numRows_ = storedRows_;
+    return 1;
+}
+
+int TabTable::fillRows(char* line, const char* end, int first, int count, char** row,
+                       bool& noNewline) {
+    for (int i = first; i < first + count; i++) {
         index_[i] = i;
-        char* newline = line ? strchr(line, '\n') : nullptr;
-        int failed = !newline;
-        if (failed) {
-            fmt_error("expected %d rows, but found %d", numRows_, i);
-        } else {
-            *newline = '\0';
-            failed = splitList(line, row.get());
-            for (int col = 0; col < numCols_ && !failed; col++)
-                cells_.set(static_cast<size_t>(i), col, row[col] == emptyCell ? newline : row[col]);
+        char* newline = static_cast<char*>(memchr(line, '\n', static_cast<size_t>(end - line)));
+        if (!newline) {
+            noNewline = true;
+            return i - first;
         }
-        if (failed) {
-            numRows_ = storedRows_ = i;
-            return 1;
-        }
-        storedRows_ = i + 1;
+        *newline = '\0';
+        if (splitList(line, row)) return i - first;
+        for (int col = 0; col < numCols_; col++)
+            cells_.set(static_cast<size_t>(i), col, row[col] == emptyCell ? newline : row[col]);
         line = newline + 1;
     }
+    return count;
+}
+
+bool TabTable::fillInParts(char* text, char* end) {
+    const int parts = partBytes_ ? partsFor(static_cast<size_t>(end - text), partBytes_) : 1;
+    if (parts < 2) return false;
+    std::vector<LinePart> cut = cutAtLines(text, end, parts);
+    const int n = static_cast<int>(cut.size());
+    runParts(n, [&cut](int p) { countNewlines(cut[size_t(p)]); });
+    std::vector<int> first(cut.size()), count(cut.size());
+    std::vector<std::unique_ptr<char*[]>> rows(cut.size());
+    int total = 0;
+    for (size_t p = 0; p < cut.size(); p++) {
+        first[p] = total;
+        count[p] = std::min(cut[p].lines, numRows_ - total);
+        total += count[p];
+        rows[p].reset(new (std::nothrow) char*[static_cast<size_t>(numCols_)]);
+        if (!rows[p]) return false;
+    }
+    if (total < numRows_) return false;
+    std::vector<int> done(cut.size());
+    runParts(n, [&](int p) {
+        bool noNewline = false;
+        const size_t i = size_t(p);
+        done[i] = fillRows(cut[i].begin, cut[i].end, first[i], count[i], rows[i].get(), noNewline);
+    });
+    // Every line counted has its newline, and TabTable's splitList does not
+    // fail: a part falls short only where a caller broke the rule of
+    // parseInParts.
+    for (size_t p = 0; p < cut.size(); p++) {
+        if (done[p] < count[p]) {
+            numRows_ = first[p] + done[p];
+            fmt_error("expected %d rows, but found %d", total, numRows_);
+            return true;
+        }
+    }
+    return true;
+}
+
+int TabTable::shareRows(const TabTable& source, const int* rows, int n) {
+    char** names = copyArray(source.numCols_, source.colNames_);
+    if (source.numCols_ > 0 && !names) return error(noMemory);
+    clear();
+    colNames_ = names;
+    numCols_ = source.numCols_;
+    text_ = source.text_;
+    buf_ = source.buf_;
+    if (numCols_ == 0 || n <= 0) return 0;
+    index_ = static_cast<int*>(allocateLargeBlock(static_cast<size_t>(n) * sizeof(int)));
+    if (!index_ || !cells_.allocateLike(static_cast<size_t>(n), source.cells_)) {
+        free(index_);
+        index_ = nullptr;
+        return error(noMemory);
+    }
+    // The rows lie anywhere in the source's index: ask for them early.
+    auto stored = [&source, rows](int i) {
+        return static_cast<size_t>(source.storedOrder_ ? rows[i] : source.index_[rows[i]]);
+    };
+    constexpr int ahead = 16;
+    for (int i = 0; i < n; i++) {
+        if (i + ahead < n) source.cells_.prefetchRow(stored(i + ahead));
+        index_[i] = i;
+        cells_.copyRow(static_cast<size_t>(i), source.cells_, stored(i));
+    }
+    numRows_ = storedRows_ = n;
     return 0;
+}
+
+bool TabTable::canShareRows(const TabTable& source, const std::type_info& plain) {
+    return (typeid(source) == typeid(TabTable) || typeid(source) == plain) &&
+           source.sep_ == '\t' && (source.numRows_ == 0 || source.cells_);
 }
 
 // Cuts line at every separator into numCols_ trimmed cells; missing

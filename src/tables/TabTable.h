@@ -1,6 +1,7 @@
 // TabTable: an in-memory tab-separated table.
 //
-// The text is one owned buffer, parsed in place: column names are pointers
+// The text is one buffer, parsed in place and shared with the tables whose
+// rows were taken from it (see shareRows): column names are pointers
 // into it, the cells of stored row r are cells_.row(r) (see CellIndex), and
 // logical row i is stored row index_[i]. Text format, in reading order: any preamble lines;
 // the heading line (column names cut at the separator); the dashes line (the
@@ -16,6 +17,8 @@
 #include <cstddef>
 #include <cstring>
 #include <iosfwd>
+#include <typeinfo>
+#include <memory>
 
 #include "platform/Text.h"  // trim, for the users of tables
 #include "tables/CellIndex.h"
@@ -141,6 +144,13 @@ public:
                                           : RowCells();
     }
 
+    // Lets later parses of texts of at least 2 * minBytes cut them at line
+    // starts into parts of at least minBytes, counted and parsed on threads
+    // of their own (see ParallelParts.h), with the same result; 0 (the
+    // default) parses on the calling thread. Only for a table whose parsing
+    // operations (scanTable ... splitList) are TabTable's.
+    void parseInParts(size_t minBytes) { partBytes_ = minBytes; }
+
     // numRows(n) shrinks the visible rows to n when 0 <= n < numRows().
     virtual int numRows() const { return numRows_; }
     virtual int numRows(int n);
@@ -168,6 +178,19 @@ protected:
     // Reports a bad row or column number with the text of checkTableIndex;
     // returns 1.
     static int rangeError(const char* what, int index, int count);
+    // Replaces the rows and columns of this table with source's columns and
+    // its logical rows rows[0..n), in that order, without copying or parsing
+    // their text: the text stays shared (alive while either table holds it,
+    // never written after the parse). Returns 0, or 1 after reporting.
+    int shareRows(const TabTable& source, const int* rows, int n);
+    // Whether rows of source can be shared: it is exactly a TabTable or
+    // one of the given type (whose rows print as TabTable's), read with
+    // tabs.
+    static bool canShareRows(const TabTable& source, const std::type_info& plain);
+    // Orders the first `first` visible rows as sort would (all when first is
+    // 0), leaving the others in an order of its own; returns sortStatus_.
+    // The sort of a caller that shows only the first rows.
+    int sortFirst(int numSortCols, const char* const* sortCols, int sortOrder, int first);
 
     // Sort state shared by the whole class: only one sort runs at a time.
     static int sortStatus_;
@@ -182,6 +205,8 @@ protected:
     char* buf_ = nullptr;
     CellIndex cells_;
     int* index_ = nullptr;
+    // Logical row i is stored row i (no sort has moved a row).
+    bool storedOrder_ = true;
     char sep_;
     int status_ = 0;
 
@@ -191,11 +216,40 @@ private:
 
     // Number of rows held in cells_ and index_ (numRows_ may be smaller).
     int storedRows_ = 0;
+    // The owner of buf_, shared with the tables that share its rows.
+    std::shared_ptr<char> text_;
+    // Rows that the sort under way must order (0: all), set by sortFirst.
+    int sortFirst_ = 0;
+    // See parseInParts.
+    size_t partBytes_ = 0;
+    // The text that getNumLines counted in parts last and its end once cut
+    // (or null), so that fillTable need not measure it again.
+    const char* countedText_ = nullptr;
+    char* countedEnd_ = nullptr;
+
+protected:
+    // Per stored row, the number of its cell in the first sort column (NaN:
+    // read the cell), when the caller of a sort knows them; null otherwise.
+    const double* sortNumbers_ = nullptr;
+
+private:
     // The conditions of the search under way, read once (null otherwise).
     SearchPlan* plan_ = nullptr;
     // The file being searched, named in messages (null otherwise).
     const char* sourceName_ = nullptr;
 
+    // Makes text (from malloc, or null) this table's buffer; returns 0, or 1
+    // after reporting (text released).
+    int adoptText(char* text);
+    // Parses count lines from line on (none beyond end) into the stored rows
+    // from first on, with row as room for the cells of one; returns the
+    // rows parsed, fewer when splitList failed or (noNewline set) a line
+    // lacks its newline.
+    int fillRows(char* line, const char* end, int first, int count, char** row, bool& noNewline);
+    // The rows of fillTable, from the lines [text, end), in parts on
+    // threads; false, with nothing done, when the text makes one part only
+    // or holds fewer lines than rows, or memory ran out.
+    bool fillInParts(char* text, char* end);
     // Cuts the heading line into colNames_; returns 0, or 1 after reporting.
     int splitHeading(char* line);
     // Returns 0 when row is a visible row, else 1 after reporting.

@@ -1,5 +1,6 @@
 // TabTable: sorting rows by columns.
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -51,7 +52,7 @@ int compareQsort(const void* a, const void* b) {
 class KeyScope {
 public:
     KeyScope(const TabTable& table, const CellIndex& cells, int numCols, int storedRows,
-             int numSortCols) {
+             int numSortCols, const double* firstNumbers) {
         sortKeys.table = &table;
         sortKeys.numCols = numSortCols < keyedSortCols ? numSortCols : keyedSortCols;
         sortKeys.stride = static_cast<size_t>(storedRows);
@@ -59,8 +60,12 @@ public:
         uint64_t* key = sortKeys.keys.data();
         for (int i = 0; i < sortKeys.numCols; i++) {
             int col = columnFor(sortColumns[i], numCols);
-            for (int row = 0; row < storedRows; row++)
-                *key++ = cellSortKey(cells.cell(static_cast<size_t>(row), col));
+            const double* numbers = i == 0 ? firstNumbers : nullptr;
+            for (int row = 0; row < storedRows; row++) {
+                const double v = numbers ? numbers[row] : NAN;
+                *key++ = v == v ? numberSortKey(v)
+                                : cellSortKey(cells.cell(static_cast<size_t>(row), col));
+            }
         }
     }
     ~KeyScope() {
@@ -72,36 +77,65 @@ public:
     KeyScope& operator=(const KeyScope&) = delete;
 };
 
+// A row of the presort: its key in the first sort column and its place
+// before the sort, which orders rows of equal keys (ties keep their order).
+struct KeyedRow {
+    uint64_t key;
+    int place;
+};
+
 // Orders rows[0..n) by the keys of the first sort column (decreasing when
-// order is negative), then orders with qsort and compareQsort each run of
-// equal keys whose rows later sort columns or longer texts may still tell
-// apart.
-void presortByKeys(int* rows, int n, int order, bool moreColumns) {
-    std::vector<std::pair<uint64_t, int>> keyed(static_cast<size_t>(n));
-    for (int i = 0; i < n; i++) keyed[i] = {sortKeys.keys[rows[i]], rows[i]};
-    auto increasing = [](const std::pair<uint64_t, int>& a, const std::pair<uint64_t, int>& b) {
-        return a.first < b.first;
+// order is negative; ties in their former order), then orders by the
+// virtual compareRows, keeping ties, each run of equal keys whose rows
+// later sort columns or longer texts may still tell apart. With first
+// between 0 and n only the rows that come first are ordered so: the first
+// `first` ones and those equal in key to the last of them; the others
+// follow in no set order. Returns how many rows are in their place.
+int presortByKeys(int* rows, int n, int order, bool moreColumns, int first) {
+    std::vector<KeyedRow> keyed(static_cast<size_t>(n));
+    for (int i = 0; i < n; i++) keyed[i] = {sortKeys.keys[rows[i]], i};
+    auto before = [order](const KeyedRow& a, const KeyedRow& b) {
+        if (a.key != b.key) return order < 0 ? a.key > b.key : a.key < b.key;
+        return a.place < b.place;
     };
-    auto decreasing = [](const std::pair<uint64_t, int>& a, const std::pair<uint64_t, int>& b) {
-        return a.first > b.first;
-    };
-    if (order < 0)
-        std::sort(keyed.begin(), keyed.end(), decreasing);
-    else
-        std::sort(keyed.begin(), keyed.end(), increasing);
-    for (int i = 0; i < n; i++) rows[i] = keyed[i].second;
-    for (int begin = 0, end; begin < n; begin = end) {
-        for (end = begin + 1; end < n && keyed[end].first == keyed[begin].first; end++) continue;
-        if (end - begin > 1 && (moreColumns || textContinues(keyed[begin].first)))
-            qsort(rows + begin, static_cast<size_t>(end - begin), sizeof(int), compareQsort);
+    int placed = n;
+    if (first > 0 && first < n) {
+        std::partial_sort(keyed.begin(), keyed.begin() + first, keyed.end(), before);
+        // The rows equal in key to the last one placed join it, in order.
+        const uint64_t last = keyed[first - 1].key;
+        auto tail = std::partition(keyed.begin() + first, keyed.end(),
+                                   [last](const KeyedRow& r) { return r.key == last; });
+        std::sort(keyed.begin() + first, tail, before);
+        placed = static_cast<int>(tail - keyed.begin());
+    } else {
+        std::sort(keyed.begin(), keyed.end(), before);
     }
+    std::vector<int> former(rows, rows + n);
+    for (int i = 0; i < n; i++) rows[i] = former[keyed[i].place];
+    auto less = [](int a, int b) { return thisPtr_->compareRows(a, b) < 0; };
+    for (int begin = 0, end; begin < placed; begin = end) {
+        for (end = begin + 1; end < placed && keyed[end].key == keyed[begin].key; end++) continue;
+        if (end - begin > 1 && (moreColumns || textContinues(keyed[begin].key)))
+            std::stable_sort(rows + begin, rows + end, less);
+    }
+    return placed;
 }
 
-// Returns true when no neighbours of rows[0..n) are out of order for the
-// virtual compareRows of the table being sorted.
-bool inCompareRowsOrder(const int* rows, int n) {
-    for (int i = 1; i < n; i++)
+// Returns true when no neighbours of rows[0..placed) are out of order for
+// the virtual compareRows of the table being sorted, and no row of
+// rows[placed..n) comes before the last of them.
+bool inCompareRowsOrder(const int* rows, int placed, int n) {
+    for (int i = 1; i < placed; i++)
         if (thisPtr_->compareRows(rows[i - 1], rows[i]) > 0) return false;
+    for (int i = placed; i < n; i++)
+        if (thisPtr_->compareRows(rows[placed - 1], rows[i]) > 0) return false;
+    return true;
+}
+
+// True when rows[0..n) are 0 to n - 1.
+bool inStoredOrder(const int* rows, int n) {
+    for (int i = 0; i < n; i++)
+        if (rows[i] != i) return false;
     return true;
 }
 
@@ -111,6 +145,8 @@ bool inCompareRowsOrder(const int* rows, int n) {
 // or decreasing, by permuting the row index. Sets the class-wide sort
 // state. Returns sortStatus_: 0, or 1 when a comparison failed.
 int TabTable::sort(int numSortCols, const char* const* sortCols, int sortOrder) {
+    const int first = sortFirst_;
+    sortFirst_ = 0;
     thisPtr_ = this;
     numSortCols_ = numSortCols > 0 ? numSortCols : 0;
     sortOrder_ = sortOrder < 0 ? -1 : 1;
@@ -127,12 +163,20 @@ int TabTable::sort(int numSortCols, const char* const* sortCols, int sortOrder) 
         // The keys give the order of the base comparison at once; the
         // virtual compareRows has the last word, so that a subclass's
         // comparison is what orders the rows.
-        KeyScope keys(*this, cells_, numCols_, storedRows_, numSortCols_);
-        presortByKeys(index_, n, sortOrder_, numSortCols_ > 1);
-        if (!inCompareRowsOrder(index_, n))
+        KeyScope keys(*this, cells_, numCols_, storedRows_, numSortCols_, sortNumbers_);
+        int placed = presortByKeys(index_, n, sortOrder_, numSortCols_ > 1, first);
+        if (!inCompareRowsOrder(index_, placed, n))
             qsort(index_, static_cast<size_t>(n), sizeof(int), compareQsort);
+        storedOrder_ = inStoredOrder(index_, n);
     }
     return sortStatus_;
+}
+
+int TabTable::sortFirst(int numSortCols, const char* const* sortCols, int sortOrder, int first) {
+    sortFirst_ = first;
+    int status = sort(numSortCols, sortCols, sortOrder);
+    sortFirst_ = 0;
+    return status;
 }
 
 // Compares stored rows row1 and row2 by the sort columns: in each column a

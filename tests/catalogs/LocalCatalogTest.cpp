@@ -244,6 +244,29 @@ TEST_F(LocalCatalogFile, ChangedRowsReachEverySearch) {
     }
 }
 
+// A result shares the rows of the file's text: reading a changed file, or
+// dropping the catalog, leaves the rows it holds as they were found.
+TEST_F(LocalCatalogFile, ResultsOutliveTheFileTheyCameFrom) {
+    std::unique_ptr<LocalCatalog> cat(new LocalCatalog(&entry_));
+    AstroQuery q;
+    q.pos(WorldOrImageCoords(WorldCoords(10.0, 20.0)));
+    q.radius(20);
+    QueryResult before;
+    ASSERT_EQ(cat->query(q, nullptr, before), 3);
+    replaceFile(path_, "t\n\nnr\tra\tdec\tmag\tname\n--\t--\t---\t---\t----\n"
+                       "9\t10.0\t20.0\t1.0\tnew\n");
+    QueryResult after;
+    ASSERT_EQ(cat->query(q, nullptr, after), 1);
+    EXPECT_STREQ(text(after, 0, 4), "new");
+    cat.reset();
+    ASSERT_EQ(before.numRows(), 3);
+    EXPECT_STREQ(text(before, 0, 4), "alpha");
+    EXPECT_STREQ(text(before, 2, 4), "gamma");
+    WorldCoords pos;
+    EXPECT_EQ(before.getPos(1, pos), 0);
+    EXPECT_NEAR(pos.ra_deg(), 10.1, 1e-9);
+}
+
 TEST_F(LocalCatalogFile, MissingFileFailsUntilItIsBack) {
     LocalCatalog cat(&entry_);
     ASSERT_EQ(cat.status(), 0);

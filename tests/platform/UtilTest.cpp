@@ -76,6 +76,24 @@ TEST(Mem, ReadsPastTheStatedSizeWithinTheLimit) {
                                              ": larger than the limit of 5 bytes (CAT_MAX_FILE_BYTES)");
 }
 
+// A file large enough to be read by several threads, each its own part,
+// is read whole and in order.
+TEST(Mem, ReadsALargeFileInParts) {
+    char name[] = "/tmp/cat_mem_large_XXXXXX";
+    int fd = mkstemp(name);
+    ASSERT_GE(fd, 0);
+    std::string bytes(40u << 20, '\0');
+    for (size_t i = 0; i < bytes.size(); i++) bytes[i] = static_cast<char>(i * 2654435761u >> 24);
+    ASSERT_EQ(write(fd, bytes.data(), bytes.size()), (ssize_t)bytes.size());
+    close(fd);
+    Mem m(name);
+    unlink(name);
+    EXPECT_EQ(m.status(), 0) << last_error();
+    ASSERT_EQ(m.size(), bytes.size());
+    EXPECT_TRUE(std::string(m.ptr(), m.size()) == bytes);
+    EXPECT_EQ(m.ptr()[m.size()], '\0');
+}
+
 TEST(StringArray, CopyIsOneIndependentBlock) {
     std::string a = "ra", b = "dec";
     const char* texts[] = {a.c_str(), nullptr, b.c_str()};

@@ -64,6 +64,17 @@ TEST_P(FormatTest, ParsesColumnsAndRows) {
     EXPECT_EQ(rows(t), c.rows);
 }
 
+// Parsed in parts on threads (a part of at least one byte: as many parts
+// as there are threads), every case gives the same table.
+TEST_P(FormatTest, ParsesInPartsAlike) {
+    const FormatCase& c = GetParam();
+    TabTable t;
+    t.parseInParts(1);
+    EXPECT_EQ(t.init(c.text, c.maxRows), 0) << last_error();
+    EXPECT_EQ(columns(t), c.columns);
+    EXPECT_EQ(rows(t), c.rows);
+}
+
 INSTANTIATE_TEST_SUITE_P(TabTable, FormatTest, ::testing::ValuesIn(formatCases),
                          [](const ::testing::TestParamInfo<FormatCase>& info) {
                              std::string name;
@@ -71,6 +82,39 @@ INSTANTIATE_TEST_SUITE_P(TabTable, FormatTest, ::testing::ValuesIn(formatCases),
                                  name += isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
                              return name;
                          });
+
+// A longer text of rows of every kind, with end marks placed at many
+// points: parsed in parts, it gives the rows the calling thread's parse
+// gives, under every row limit and in both forms of init.
+TEST(TabTableParse, PartsGiveTheSameRows) {
+    const char* kinds[] = {"1\t2\t3\n", "\t\t\n", "x\r\n", "a\tb\tc\td\te\n", "\n",
+                           " [EOD] not a mark\n", "[EO]\n", "  sp  \t  \t y\r\n"};
+    for (int mark = -1; mark < 120; mark += 7) {
+        std::string data;
+        for (int i = 0; i < 120; i++) {
+            if (i == mark) data += "[EOD]\n";
+            data += kinds[i % 8];
+        }
+        const std::string unended = data + "last\tline";  // no newline at the end
+        for (const std::string& rowsText : {data, unended}) {
+            const std::string text = "T\na\tb\tc\n-\n" + rowsText;
+            const char* names[] = {"a", "b", "c"};
+            for (int maxRows : {0, 1, 5, 13, 64, 119, 500}) {
+                SCOPED_TRACE("end mark before row " + std::to_string(mark) + ", maxRows " +
+                             std::to_string(maxRows));
+                TabTable one(text.c_str(), maxRows), parts, oneData, partsData;
+                parts.parseInParts(1);
+                partsData.parseInParts(1);
+                EXPECT_EQ(parts.init(text.c_str(), maxRows), 0);
+                EXPECT_EQ(rows(parts), rows(one));
+                EXPECT_EQ(parts.numRows(), one.numRows());
+                EXPECT_EQ(oneData.init(3, names, rowsText.c_str(), maxRows), 0);
+                EXPECT_EQ(partsData.init(3, names, rowsText.c_str(), maxRows), 0);
+                EXPECT_EQ(rows(partsData), rows(oneData));
+            }
+        }
+    }
+}
 
 TEST(TabTableParse, EmptyHeadingGivesOneUnnamedColumn) {
     TabTable t("T\n\n-\nx\n");

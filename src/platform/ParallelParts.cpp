@@ -1,0 +1,52 @@
+// ParallelParts: running parts of work on threads.
+#include "platform/ParallelParts.h"
+
+#include <cstdlib>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int kMostThreads = 64;
+constexpr int kDefaultMostThreads = 8;
+
+int partsSetting() {
+    const char* v = getenv("CAT_THREADS");
+    if (v && *v) {
+        char* end = nullptr;
+        long n = strtol(v, &end, 10);
+        if (*end == '\0' && n >= 1 && n <= kMostThreads) return static_cast<int>(n);
+    }
+    unsigned cpus = std::thread::hardware_concurrency();
+    return cpus == 0 ? 1 : static_cast<int>(cpus < kDefaultMostThreads ? cpus : kDefaultMostThreads);
+}
+
+}  // namespace
+
+int parallelParts() {
+    static const int parts = partsSetting();
+    return parts;
+}
+
+int partsFor(size_t bytes, size_t minBytes) {
+    size_t parts = minBytes ? bytes / minBytes : bytes;
+    const size_t most = static_cast<size_t>(parallelParts());
+    return parts < 1 ? 1 : static_cast<int>(parts < most ? parts : most);
+}
+
+void runParts(int parts, const std::function<void(int)>& work) {
+    std::vector<std::thread> threads;
+    int inline_from = parts;  // parts that found no thread run here
+    for (int part = 1; part < parts; part++) {
+        try {
+            threads.emplace_back(work, part);
+        } catch (const std::system_error&) {
+            inline_from = part;
+            break;
+        }
+    }
+    if (parts > 0) work(0);
+    for (int part = inline_from; part < parts; part++) work(part);
+    for (std::thread& t : threads) t.join();
+}
