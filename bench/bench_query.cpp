@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <malloc.h>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -132,6 +133,31 @@ void BM_ConeLater(benchmark::State& state) {
     state.counters["rows"] = rows;
 }
 
+// The making of the cone index: the second 10' cone over a freshly parsed
+// table (the first one kept the positions). The counter "bytes_per_row" is
+// the heap that the index holds (malloc's count before and after), divided
+// by the table's rows.
+void BM_ConeIndexBuild(benchmark::State& state) {
+    if (!haveTable(state)) return;
+    QueryResult* source = table(false);
+    AstroQuery q = coneQuery(10.0);
+    QueryResult result;
+    result.entry(entryFor(false));
+    double bytes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        source->init(catalogText().c_str());
+        run(result, q, *source, state);
+        const size_t before = mallinfo2().uordblks + mallinfo2().hblkhd;
+        state.ResumeTiming();
+        run(result, q, *source, state);
+        state.PauseTiming();
+        bytes = double(mallinfo2().uordblks + mallinfo2().hblkhd) - double(before);
+        state.ResumeTiming();
+    }
+    state.counters["bytes_per_row"] = bytes / source->numRows();
+}
+
 // Magnitude range 14.0 to 14.1, no position.
 void BM_MagRange(benchmark::State& state) {
     if (!haveTable(state)) return;
@@ -179,6 +205,7 @@ BENCHMARK(BM_ConeFirst)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 BENCHMARK(BM_ConeLater)->ArgsProduct({{10, 60}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConeIndexBuild)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_MagRange)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TextCondition)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortLimit)->Unit(benchmark::kMillisecond);

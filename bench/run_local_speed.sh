@@ -69,7 +69,7 @@ for rows in "${sizes[@]}"; do
         --benchmark_out="$out/open1.json" --benchmark_out_format=json
     echo "== $rows rows: bench_query (a loaded table) =="
     nice -n 10 env CAT_QUERY_TABLE="$catalog" "$build/bench/bench_query" \
-        --benchmark_filter='BM_ConeLater/(10|60)/0$|BM_MagRange|BM_TextCondition|BM_SortLimit' \
+        --benchmark_filter='BM_ConeLater/(10|60)/0$|BM_ConeIndexBuild|BM_MagRange|BM_TextCondition|BM_SortLimit' \
         --benchmark_out="$out/query.json" --benchmark_out_format=json
     echo "== $rows rows: numpy (bench/query_compare.py) =="
     # numpy as it is meant to run: without this workplace's OpenBLAS overrides.
@@ -117,6 +117,13 @@ def find(benches, name):
     return None
 
 
+def counter(benches, name, key):
+    for bench_name, bench in benches.items():
+        if bench_name == name or bench_name.startswith(name + "/"):
+            return bench.get(key)
+    return None
+
+
 def report():
     figures = {}
     for rows in sizes:
@@ -147,6 +154,10 @@ def report():
              "0.5 ms", 1.0),
             ("1 deg cone, loaded table, ms", find(query, "BM_ConeLater/60/0"), 5.0,
              "5 ms", 1.0),
+            ("cone index build, ms", find(query, "BM_ConeIndexBuild"),
+             find(opened, "BM_LocalCatalogOpen"), "open (read and parse)", 1.0),
+            ("cone index, bytes per row", counter(query, "BM_ConeIndexBuild", "bytes_per_row"),
+             12.0, "12 bytes", 1.0),
             ("(numpy 10' cone, ms)", np_ms("numpy_cone_10"), None, "", None),
             ("(tab-and-newline scan in memory, ms)", find(opened, "BM_TabNewlineScan"), None, "",
              None),

@@ -6,6 +6,8 @@
 #include <limits>
 #include <new>
 
+#include "platform/ParallelParts.h"
+
 namespace {
 
 // Rows a zone holds on average: a few binary search steps each, few zones
@@ -15,6 +17,8 @@ constexpr int MAX_ZONES = 1 << 16;
 // Widening (degrees) of the right ascension ranges looked up, beyond the
 // float test that decides: rounding at the range ends takes no row away.
 constexpr float RANGE_SLACK = 1e-3f;
+// The least index entries worth a thread of their own (bytes of entries).
+constexpr size_t MIN_PART_BYTES = 1 << 20;
 
 bool isPosition(const float* pair) {
     const float inf = std::numeric_limits<float>::infinity();
@@ -31,30 +35,54 @@ std::unique_ptr<ConeIndex> ConeIndex::build(const float* mark, int rows,
     x.zones_ = std::clamp(rows / ROWS_PER_ZONE, 1, MAX_ZONES);
     x.zoneHeight_ = 180.0 / x.zones_;
     x.others_ = std::move(others);
+    // Parts of consecutive rows: each counts its rows per zone, then puts
+    // them in its own slots of each zone, after those of the parts before,
+    // so that a zone holds its rows in ascending order before the sort.
+    const int parts = partsFor(size_t(rows) * sizeof(Entry), MIN_PART_BYTES);
+    const size_t zones = size_t(x.zones_);
+    auto firstRow = [rows, parts](int part) { return int(int64_t(rows) * part / parts); };
     try {
-        // Each row's zone, read once (-1: no position).
-        std::vector<int32_t> zone(size_t(rows) ? size_t(rows) : 1);
-        x.zoneStart_.assign(size_t(x.zones_) + 1, 0);
-        for (int s = 0; s < rows; s++) {
-            const float* pair = mark + 2 * size_t(s);
-            zone[size_t(s)] = isPosition(pair) ? x.zoneOf(pair[0]) : -1;
-            if (zone[size_t(s)] >= 0) x.zoneStart_[size_t(zone[size_t(s)]) + 1]++;
+        std::vector<int32_t> zone(size_t(rows) ? size_t(rows) : 1);  // -1: no position
+        std::vector<uint32_t> slot(zones * size_t(parts), 0);       // [part * zones + z]
+        runParts(parts, [&](int part) {
+            uint32_t* count = slot.data() + size_t(part) * zones;
+            for (int s = firstRow(part); s < firstRow(part + 1); s++) {
+                const float* pair = mark + 2 * size_t(s);
+                const int z = isPosition(pair) ? x.zoneOf(pair[0]) : -1;
+                zone[size_t(s)] = z;
+                if (z >= 0) count[z]++;
+            }
+        });
+        x.zoneStart_.assign(zones + 1, 0);
+        uint32_t at = 0;
+        for (size_t z = 0; z < zones; z++) {
+            x.zoneStart_[z] = at;
+            for (int part = 0; part < parts; part++) {
+                const uint32_t n = slot[size_t(part) * zones + z];
+                slot[size_t(part) * zones + z] = at;
+                at += n;
+            }
         }
-        for (int z = 0; z < x.zones_; z++) x.zoneStart_[size_t(z) + 1] += x.zoneStart_[size_t(z)];
-        x.entries_.resize(x.zoneStart_.back());
-        std::vector<uint32_t> next(x.zoneStart_.begin(), x.zoneStart_.end() - 1);
-        for (int s = 0; s < rows; s++) {
-            const int z = zone[size_t(s)];
-            const float* pair = mark + 2 * size_t(s);
-            if (z >= 0) x.entries_[next[size_t(z)]++] = {pair[1], pair[0], s};
-        }
+        x.zoneStart_[zones] = at;
+        x.entries_.resize(at);
+        runParts(parts, [&](int part) {
+            uint32_t* next = slot.data() + size_t(part) * zones;
+            for (int s = firstRow(part); s < firstRow(part + 1); s++) {
+                const int z = zone[size_t(s)];
+                const float* pair = mark + 2 * size_t(s);
+                if (z >= 0) x.entries_[next[z]++] = {pair[1], s};
+            }
+        });
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
-    for (int z = 0; z < x.zones_; z++)
-        std::sort(x.entries_.begin() + x.zoneStart_[size_t(z)],
-                  x.entries_.begin() + x.zoneStart_[size_t(z) + 1],
-                  [](const Entry& a, const Entry& b) { return a.ra < b.ra; });
+    runParts(parts, [&](int part) {
+        const int z1 = int(int64_t(x.zones_) * (part + 1) / parts);
+        for (int z = int(int64_t(x.zones_) * part / parts); z < z1; z++)
+            std::sort(x.entries_.begin() + x.zoneStart_[size_t(z)],
+                      x.entries_.begin() + x.zoneStart_[size_t(z) + 1],
+                      [](const Entry& a, const Entry& b) { return a.ra < b.ra; });
+    });
     return made;
 }
 
@@ -70,8 +98,8 @@ ConeIndex::Range ConeIndex::range(int z, float lo, float hi) const {
     return {begin, end};
 }
 
-bool ConeIndex::candidates(double dec0, double band, double ra0, double window, size_t most,
-                           std::vector<int32_t>& out) const {
+bool ConeIndex::candidates(const float* mark, double dec0, double band, double ra0,
+                           double window, size_t most, std::vector<int32_t>& out) const {
     out.clear();
     const float d0 = static_cast<float>(dec0), b = static_cast<float>(band);
     const float r0 = static_cast<float>(ra0);
@@ -95,7 +123,7 @@ bool ConeIndex::candidates(double dec0, double band, double ra0, double window, 
     for (const Range& r : ranges)
         for (const Entry* e = r.begin; e != r.end; ++e) {
             // The test of QueryResult's screen, on the same floats.
-            if (!(std::fabs(e->dec - d0) <= b)) continue;
+            if (!(std::fabs(mark[2 * size_t(e->row)] - d0) <= b)) continue;
             float gap = std::fabs(e->ra - r0);
             gap = std::min(gap, 360.0f - gap);
             if (gap <= w) out.push_back(e->row);

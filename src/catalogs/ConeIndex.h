@@ -21,20 +21,21 @@ public:
     // within `band` degrees of dec0 in declination and within `window`
     // degrees of ra0 in right ascension (window 180 or more: any right
     // ascension), compared in float as QueryResult's screen of rows does,
-    // merged with the others. Returns false, out left empty, when the
-    // ranges looked up hold more than `most` rows.
-    bool candidates(double dec0, double band, double ra0, double window, size_t most,
-                    std::vector<int32_t>& out) const;
+    // merged with the others. mark is the array the index was built from
+    // (declinations are read there). Returns false, out left empty, when
+    // the ranges looked up hold more than `most` rows.
+    bool candidates(const float* mark, double dec0, double band, double ra0, double window,
+                    size_t most, std::vector<int32_t>& out) const;
 
     // Bytes held per indexed row (the zone table aside).
-    static constexpr size_t BYTES_PER_ROW = 12;
+    static constexpr size_t BYTES_PER_ROW = 8;
 
 private:
     struct Entry {
-        float ra, dec;
+        float ra;
         int32_t row;
     };
-    static_assert(sizeof(Entry) == BYTES_PER_ROW, "12 bytes a row");
+    static_assert(sizeof(Entry) == BYTES_PER_ROW, "8 bytes a row");
 
     // The entries of zone z whose right ascension lies in [lo, hi].
     struct Range {

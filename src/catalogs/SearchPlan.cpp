@@ -8,9 +8,11 @@
 #endif
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <new>
 
 #include "catalogs/ColumnCache.h"
 #include "catalogs/PositionCache.h"
@@ -412,27 +414,43 @@ double QueryResult::SearchPlan::screenWindow() const {
 }
 
 std::vector<int32_t> QueryResult::SearchPlan::readAllPositions() const {
-    std::vector<int32_t> refused;
-    for (int s = 0; s < cache->rows; s++) {
-        float* m = mark + 2 * size_t(s);
-        double* at = pos + 2 * size_t(s);
-        if (m[0] != m[0]) continue;  // no valid position
-        if (m[0] != std::numeric_limits<float>::infinity() && at[0] == at[0]) continue;  // read
-        RowCells row = cells->row(size_t(s));
-        double raHours, decDeg = at[1];
-        const bool decRead = split && m[0] != std::numeric_limits<float>::infinity();
-        if (decRead ? WorldCoords::Reader::readRa(row[col1], 1, raHours) != 0
-                    : reading.read(row[col1], row[col2], 1, raHours, decDeg) !=
-                          WorldCoords::Reader::NONE) {
-            refused.push_back(s);
-            continue;
+    const int rows = cache->rows;
+    const int parts = partsFor(size_t(rows), ROWS_PER_PART);
+    std::vector<std::vector<int32_t>> refusedBy(static_cast<size_t>(parts));  // ascending, part after part
+    std::atomic<bool> outOfMemory{false};
+    runParts(parts, [&](int part) {
+        const int end = int(int64_t(rows) * (part + 1) / parts);
+        try {
+            for (int s = int(int64_t(rows) * part / parts); s < end; s++)
+                if (!readPosition(s)) refusedBy[size_t(part)].push_back(s);
+        } catch (const std::bad_alloc&) {
+            outOfMemory = true;  // thrown again on the calling thread
         }
-        at[0] = raHours;
-        at[1] = decDeg;
-        m[0] = static_cast<float>(decDeg);
-        m[1] = static_cast<float>(raHours * 15.0);
-    }
+    });
+    if (outOfMemory) throw std::bad_alloc();
+    std::vector<int32_t> refused;
+    for (const std::vector<int32_t>& some : refusedBy)
+        refused.insert(refused.end(), some.begin(), some.end());
     return refused;
+}
+
+bool QueryResult::SearchPlan::readPosition(int s) const {
+    float* m = mark + 2 * size_t(s);
+    double* at = pos + 2 * size_t(s);
+    if (m[0] != m[0]) return true;  // no valid position
+    if (m[0] != std::numeric_limits<float>::infinity() && at[0] == at[0]) return true;  // read
+    RowCells row = cells->row(size_t(s));
+    double raHours, decDeg = at[1];
+    const bool decRead = split && m[0] != std::numeric_limits<float>::infinity();
+    if (decRead ? WorldCoords::Reader::readRa(row[col1], 1, raHours) != 0
+                : reading.read(row[col1], row[col2], 1, raHours, decDeg) !=
+                      WorldCoords::Reader::NONE)
+        return false;
+    at[0] = raHours;
+    at[1] = decDeg;
+    m[0] = static_cast<float>(decDeg);
+    m[1] = static_cast<float>(raHours * 15.0);
+    return true;
 }
 
 bool QueryResult::SearchPlan::nearRows(int maxRows, std::vector<int32_t>& rows) const {
@@ -446,7 +464,7 @@ bool QueryResult::SearchPlan::nearRows(int maxRows, std::vector<int32_t>& rows) 
     // maxRows of them after about maxRows / k of all rows.
     constexpr double INDEX_COST = 5.0;
     const size_t most = static_cast<size_t>(std::sqrt(double(maxRows) * numRows / INDEX_COST)) + 1;
-    if (!cache->cone->candidates(centreDec, screenBand(), centreRa, screenWindow(), most, rows))
+    if (!cache->cone->candidates(mark, centreDec, screenBand(), centreRa, screenWindow(), most, rows))
         return false;
     // The rows found must be taken in logical order: only rows that sit at
     // their own place (as in a table never sorted) can be.

@@ -164,4 +164,8 @@ private:
     // rows whose cells WorldCoords would refuse (left unread, so that
     // testing them reports why), ascending.
     std::vector<int32_t> readAllPositions() const;
+    // Reads the position of stored row s unless read or known bad; false
+    // when WorldCoords would refuse its cells. Safe on several threads for
+    // distinct rows.
+    bool readPosition(int s) const;
 };
