@@ -66,7 +66,7 @@ printf '%-26s %s s (%s)\n' "library (tclsh):" "$library" "$(cat "$work/out")"
 
 ratio() { echo "scale=4; $1 / $2" | bc; }
 check() {  # label, ratio, goal (as a bc expression)
-    if [ "$(echo "$2 <= $3" | bc)" = 1 ]; then mark=ok; else mark=MISSED; fi
+    if [ "$(echo "scale=6; $2 <= $3" | bc)" = 1 ]; then mark=ok; else mark=MISSED; fi
     printf '%-40s %8s   goal <= %-6s %s\n' "$1" "$2" "$(echo "scale=4; $3" | bc)" "$mark"
 }
 
