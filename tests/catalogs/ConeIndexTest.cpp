@@ -112,6 +112,32 @@ TEST(ConeIndex, RandomConesMatchTheFullScan) {
         }
 }
 
+// Enough rows for the positions and the index to be made in parts on
+// several threads: the parts' seams change nothing.
+TEST(ConeIndex, TablesIndexedInPartsMatchTheFullScan) {
+    const std::string text = skyTable(400000, 3);
+    QueryResult kept(text.c_str());
+    TabTable plain(text.c_str());
+    ASSERT_EQ(kept.status(), 0);
+    struct Cone {
+        double ra, dec, radius;
+        int maxRows;
+    };
+    // The first cone keeps the positions, the second makes the index.
+    const Cone cones[] = {{10, 20, 10, 0},    {10, 20, 10, 0},      {0, 90, 60, 0},
+                          {359.99, 0, 30, 0}, {0.01, -89.9, 300, 0}, {200, 5, 1800, 40},
+                          {75, -30, 1, 0},    {300, 60, 600, 3}};
+    for (const Cone& c : cones) {
+        AstroQuery q;
+        q.pos(WorldOrImageCoords(WorldCoords(c.ra, c.dec)));
+        q.radius(c.radius);
+        if (c.maxRows) q.maxRows(c.maxRows);
+        expectSame(q, kept, plain,
+                   std::to_string(c.ra) + " " + std::to_string(c.dec) + " r " +
+                       std::to_string(c.radius));
+    }
+}
+
 TEST(ConeIndex, SortedOrCutTablesMatchTheFullScan) {
     const std::string text = skyTable(20000, 8);
     QueryResult kept(text.c_str());
