@@ -42,6 +42,8 @@ public:
     // The bytes of the binary cell at p, of which avail are at hand: 0 when
     // more are needed to know or to hold it.
     size_t binaryCellBytes(const unsigned char* p, size_t avail) const;
+    // The bytes of every binary cell, or 0 when each gives its own count.
+    size_t fixedCellBytes() const { return variable_ ? 0 : bytesOf(count_); }
     // Appends the text of the binary cell at p (binaryCellBytes long) to out.
     void appendBinaryCell(const unsigned char* p, std::string& out) const;
 

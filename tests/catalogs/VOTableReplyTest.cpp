@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -177,6 +179,147 @@ TEST(VOTableReply, CellsThatWouldEndTheTableAreKept) {
     ASSERT_EQ(r.get(0, 0, cell), 0);
     EXPECT_STREQ(cell, "[EOD] a");
     EXPECT_STREQ(r.colName(0), "-x");
+}
+
+// Rows of a binary stream and the text they give: every fifth row has a
+// null double (flagged, and NaN for BINARY), the texts vary in length, and
+// now and then the first cell would end the table.
+struct StreamRows {
+    std::string fields =
+        "<FIELD name=\"id\" datatype=\"char\" arraysize=\"*\"/>"
+        "<FIELD name=\"d\" datatype=\"double\"/><FIELD name=\"f\" datatype=\"float\"/>"
+        "<FIELD name=\"n\" datatype=\"short\"/>"
+        "<FIELD name=\"s\" datatype=\"char\" arraysize=\"*\"/>";
+    std::string binary2, binary, text;
+
+    explicit StreamRows(int rows) {
+        text = "id\td\tf\tn\ts\n--\t-\t-\t-\t-\n";
+        for (int i = 0; i < rows; i++) {
+            std::string id = i % 997 == 0 ? "[EOD]" + std::to_string(i) : "r" + std::to_string(i);
+            std::string s = std::string("abc").substr(0, size_t(i % 4));
+            bool null = i % 5 == 0;
+            double d = i / 2 + (i % 2 ? 0.5 : 0.0);
+            std::string cells = text4(id) + id + doubleBytes(null ? NAN : d) +
+                                floatBytes(float(i % 100) + 0.25f) +
+                                bytes({(i >> 8) & 0x7F, i & 0xFF}) + text4(s) + s;
+            binary2 += bytes({null ? 0x40 : 0}) + cells;
+            binary += cells;
+            text += (i % 997 == 0 ? " " : "") + id + "\t" +
+                    (null ? "" : std::to_string(i / 2) + (i % 2 ? ".5" : "")) + "\t" +
+                    std::to_string(i % 100) + ".25\t" + std::to_string(i & 0x7FFF) + "\t" + s +
+                    "\n";
+        }
+    }
+    static std::string text4(const std::string& s) {
+        return bytes({0, 0, 0, static_cast<int>(s.size())});
+    }
+    static std::string doubleBytes(double d) {
+        uint64_t v;
+        std::memcpy(&v, &d, 8);
+        std::string out;
+        for (int k = 7; k >= 0; k--) out += static_cast<char>(v >> (8 * k));
+        return out;
+    }
+    static std::string floatBytes(float f) {
+        uint32_t v;
+        std::memcpy(&v, &f, 4);
+        std::string out;
+        for (int k = 3; k >= 0; k--) out += static_cast<char>(v >> (8 * k));
+        return out;
+    }
+};
+
+// Base64 text in lines of 76 characters, with `every` lines followed by
+// between (a comment, a character reference...).
+std::string base64Lines(const std::string& bytes, size_t every = 0, const char* between = "") {
+    std::string text = base64(bytes), out;
+    for (size_t at = 0, line = 1; at < text.size(); at += 76, line++) {
+        out += text.substr(at, 76) + "\n";
+        if (every && line % every == 0) out += between;
+    }
+    return out;
+}
+
+std::string stream(const char* element, const std::string& text) {
+    return std::string("<") + element + "><STREAM encoding=\"base64\">\n" + text + "</STREAM></" +
+           element + ">";
+}
+
+// The document as UTF-16 (little-endian, with its mark): the parser hands
+// the stream's text over itself.
+std::string utf16(const std::string& ascii) {
+    std::string out = "\xFF\xFE";
+    for (char c : ascii) out += std::string(1, c) + '\0';
+    return out;
+}
+
+TEST(VOTableReply, StreamsGiveTheSameTextInAnyPartsAndPieces) {
+    // More than the base64 text decoded at a time, so that rows straddle
+    // its pieces too.
+    StreamRows rows(120000);
+    const std::string plain = votable(rows.fields, stream("BINARY2", base64Lines(rows.binary2)));
+    VOTableReading onePart, manyParts;
+    onePart.partBytes = SIZE_MAX;
+    manyParts.partBytes = 1;
+    const struct {
+        const char* what;
+        std::string xml;
+        VOTableReading how;
+    } cases[] = {
+        {"BINARY2", plain, VOTableReading()},
+        {"BINARY2 on one thread", plain, onePart},
+        {"BINARY2 in the most parts", plain, manyParts},
+        {"BINARY", votable(rows.fields, stream("BINARY", base64Lines(rows.binary))), manyParts},
+        {"BINARY2 text handed over by the parser", utf16(plain), manyParts},
+        {"BINARY2 text among comments and references",
+         votable(rows.fields,
+                 stream("BINARY2", base64Lines(rows.binary2, 1000, "<!-- x -->&#10;&#x20;"))),
+         manyParts},
+    };
+    for (const auto& c : cases) EXPECT_TRUE(convert(c.xml, c.how) == rows.text) << c.what;
+
+    // A limit inside the rows of a part.
+    VOTableReading limited = manyParts;
+    limited.rowLimit = 70001;
+    VOTableConversion out;
+    ASSERT_EQ(convertVOTable(plain.data(), plain.size(), limited, out), 0);
+    size_t end = 0;
+    for (int line = 0; line < 2 + limited.rowLimit; line++) end = rows.text.find('\n', end) + 1;
+    EXPECT_TRUE(out.table == rows.text.substr(0, end));
+    EXPECT_TRUE(out.overflow);
+}
+
+TEST(VOTableReply, FaultsAfterAStreamAreFoundWhereTheyAre) {
+    StreamRows rows(2000);
+    const std::string data = stream("BINARY2", base64Lines(rows.binary2));
+    const struct {
+        const char* what;
+        std::string xml;
+        std::string fault;  // where the parser stops, or the message
+    } cases[] = {
+        {"a mismatched tag behind the stream",
+         votable(rows.fields, data + "\n<x></y>"), "</y>"},
+        {"a stray character among the base64", votable(rows.fields, data.substr(0, 900) + "*" +
+                                                                        data.substr(900)),
+         "error: bad VOTable reply from svc: bad base64 character '*' in the VOTable's STREAM"},
+        {"a control character among the base64",
+         votable(rows.fields, data.substr(0, 900) + "\x01" + data.substr(900)), "\x01"},
+        {"a reply cut inside the stream", votable(rows.fields, data).substr(0, 5000), ""},
+    };
+    for (const auto& c : cases) {
+        std::string expected = c.fault;
+        if (c.fault.empty() || c.fault.compare(0, 6, "error:") != 0) {
+            size_t at = c.fault.empty() ? c.xml.size() : c.xml.find(c.fault);
+            long line = std::count(c.xml.begin(), c.xml.begin() + long(at), '\n') + 1;
+            std::string says = convert(c.xml);
+            EXPECT_EQ(says.compare(0, 48, "error: bad VOTable reply from svc: XML error at "), 0)
+                << c.what << ": " << says;
+            expected = "line " + std::to_string(line) + ":";
+            EXPECT_NE(says.find(expected), std::string::npos) << c.what << ": " << says;
+        } else {
+            EXPECT_EQ(convert(c.xml), expected) << c.what;
+        }
+    }
 }
 
 TEST(VOTableReply, RecognisedByTypeAndRoot) {

@@ -33,4 +33,32 @@ TEST(Base64, DecodesInPieces) {
     }
 }
 
+TEST(Base64, DecodesTheLeadingBase64) {
+    struct Case {
+        const char* text;
+        size_t read;  // characters taken
+        std::string expected;
+    } cases[] = {
+        {"TWFu\nTWE=\n</STREAM>", 10, "ManMa"},
+        {"TW Fu&#10;TWFu", 5, "Man"},
+        {"TWF\x0CTQ", 3, ""},  // a form feed is no XML white space
+        {"TQ==TQ==", 4, "M"},
+        {"T=QQ", 1, ""},
+        {"", 0, ""},
+    };
+    for (const Case& c : cases) {
+        Base64Decoder d;
+        std::string out;
+        EXPECT_EQ(d.decodeLeading(c.text, std::strlen(c.text), out), c.read) << c.text;
+        EXPECT_EQ(out, c.expected) << c.text;
+    }
+    // The decoder goes on where it stopped.
+    Base64Decoder d;
+    std::string out;
+    EXPECT_EQ(d.decodeLeading("TW<", 3, out), 2u);
+    EXPECT_EQ(d.decodeLeading("Fu", 2, out), 2u);
+    EXPECT_EQ(out, "Man");
+    EXPECT_TRUE(d.complete());
+}
+
 }  // namespace
