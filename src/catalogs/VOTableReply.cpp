@@ -6,12 +6,16 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <cstdlib>
 #include <utility>
+#include <memory>
+#include <new>
 #include <vector>
 
 #include "catalogs/VOTableField.h"
 #include "platform/Base64.h"
 #include "platform/ErrorRecord.h"
+#include "platform/LargeBlock.h"
 #include "platform/ParallelParts.h"
 #include "platform/Text.h"
 
@@ -19,8 +23,10 @@ namespace {
 
 // Bytes handed to the parser at a time.
 const size_t XML_PIECE_BYTES = size_t(1) << 16;
-// Base64 text decoded at a time.
+// Base64 text decoded at a time; more when all rows are kept (their text
+// is about as long), so that the threads that write them start seldom.
 const size_t STREAM_PIECE_BYTES = size_t(1) << 22;
+const size_t ALL_ROWS_PIECE_BYTES = size_t(1) << 26;
 // Longest service message kept.
 const size_t MESSAGE_MAX = 4096;
 
@@ -102,9 +108,59 @@ std::string headingName(const std::string& name, size_t index) {
  *   such a line of text, from lineStart on, gets a blank in front, which
  *   the table reader trims from the cell.
  */
+bool needsBlankInFront(const char* line, size_t n, bool heading) {
+    return (n >= 5 && std::memcmp(line, "[EOD]", 5) == 0) || (heading && n > 0 && line[0] == '-');
+}
+
 void keepLineStart(std::string& text, size_t lineStart, bool heading = false) {
-    if (text.compare(lineStart, 5, "[EOD]") == 0 || (heading && text[lineStart] == '-'))
+    if (needsBlankInFront(text.data() + lineStart, text.size() - lineStart, heading))
         text.insert(lineStart, 1, ' ');
+}
+
+// keepLineStart for the row text [line, end), which has room for one more
+// byte; returns the new end.
+char* keepRowStart(char* line, char* end) {
+    if (!needsBlankInFront(line, static_cast<size_t>(end - line), false)) return end;
+    std::memmove(line + 1, line, static_cast<size_t>(end - line));
+    *line = ' ';
+    return end + 1;
+}
+
+// Text written at a pointer into room made ahead, in a block of huge pages
+// when large. Aligned apart, so that texts side by side that grow on
+// threads of their own share no cache line.
+class alignas(64) TextRoom {
+public:
+    // Returns where n more bytes go; done(end) takes those written.
+    char* room(size_t n) {
+        if (size_ + n > capacity_) grow(size_ + n);
+        return data_.get() + size_;
+    }
+    void done(const char* end) { size_ = static_cast<size_t>(end - data_.get()); }
+    const char* data() const { return data_.get(); }
+    size_t size() const { return size_; }
+    void clear() { size_ = 0; }
+
+private:
+    void grow(size_t needed) {
+        size_t capacity = std::max(needed, 2 * capacity_);
+        char* bigger = static_cast<char*>(allocateLargeBlock(capacity));
+        if (!bigger) throw std::bad_alloc();
+        if (size_) std::memcpy(bigger, data_.get(), size_);
+        data_.reset(bigger);
+        capacity_ = capacity;
+    }
+    struct Free {
+        void operator()(char* p) const { std::free(p); }
+    };
+    std::unique_ptr<char, Free> data_;
+    size_t size_ = 0, capacity_ = 0;
+};
+
+// Reserves room for n bytes in s, in huge pages when large.
+void reserveLarge(std::string& s, size_t n) {
+    s.reserve(n);
+    adviseHugePages(&s[0], s.capacity());
 }
 
 /*
@@ -221,13 +277,16 @@ private:
     void beginRow();
     void endCell();
     void endRow();
+    size_t streamPieceBytes() const {
+        return how_.rowLimit > 0 ? STREAM_PIECE_BYTES : ALL_ROWS_PIECE_BYTES;
+    }
     bool streamTextFollows(size_t at) const;
     size_t readStreamInPlace(const char* body, size_t at, size_t n);
     void readStreamText(const char* s, size_t n);
     void readBinaryRows();
     size_t findRows(size_t& kept);
     void writeRows(size_t count);
-    void writeRow(const unsigned char* row, std::string& text) const;
+    char* writeRow(const unsigned char* row, char* out) const;
     void endStream();
     unsigned long xmlErrorLine(const char* body) const;
 
@@ -263,9 +322,10 @@ private:
     std::string bytes_;       // decoded bytes not yet made rows
     size_t consumed_ = 0;     // of bytes_, made rows
     std::vector<size_t> rowStarts_;       // of the whole rows found, and their end
-    std::vector<std::string> partText_;  // the rows of each part, as text
+    std::vector<TextRoom> partText_;  // the rows of each part, as text
     // The stream's text read from the body in place, past the parser: the
     // parser's positions lag behind the body's by its bytes.
+    size_t bodyBytes_ = 0;
     bool asciiBody_ = true;
     size_t skipped_ = 0;
     std::vector<std::pair<size_t, size_t>> skippedText_;  // [start, end) in the body
@@ -607,6 +667,7 @@ void VOTableParser::startStream(const char** atts) {
     decoder_ = Base64Decoder();
     streamText_.clear();
     bytes_.clear();
+    reserveLarge(bytes_, std::min(streamPieceBytes(), bodyBytes_) / 4 * 3 + 3);
     consumed_ = 0;
 }
 
@@ -624,15 +685,15 @@ bool VOTableParser::streamTextFollows(size_t at) const {
  * VOTableParser::readStreamInPlace --
  *   Decodes the base64 text of the body (n bytes) from at on, up to the
  *   first other character (markup, a reference, or a fault for the parser
- *   to find), STREAM_PIECE_BYTES at a time, and makes rows. Returns where
+ *   to find), streamPieceBytes() at a time, and makes rows. Returns where
  *   it stopped; the parser goes on from there.
  */
 size_t VOTableParser::readStreamInPlace(const char* body, size_t at, size_t n) {
     if (!streamText_.empty()) readStreamText("", 0);
     const size_t start = at;
     while (at < n && failure_.empty()) {
-        size_t len = std::min(STREAM_PIECE_BYTES, n - at);
-        size_t read = decoder_.decodeLeading(body + at, len, bytes_);
+        size_t len = std::min(streamPieceBytes(), n - at);
+        size_t read = decoder_.decodeLeadingInParts(body + at, len, bytes_);
         at += read;
         readBinaryRows();
         if (read < len) break;
@@ -646,11 +707,11 @@ size_t VOTableParser::readStreamInPlace(const char* body, size_t at, size_t n) {
 /*
  * VOTableParser::readStreamText --
  *   Gathers the stream's text that the parser hands over and decodes it
- *   STREAM_PIECE_BYTES at a time, or all at once when flushed (n 0).
+ *   streamPieceBytes() at a time, or all at once when flushed (n 0).
  */
 void VOTableParser::readStreamText(const char* s, size_t n) {
     streamText_.append(s, n);
-    if (n > 0 && streamText_.size() < STREAM_PIECE_BYTES) return;
+    if (n > 0 && streamText_.size() < streamPieceBytes()) return;
     bool decoded = decoder_.decode(streamText_.data(), streamText_.size(), bytes_);
     streamText_.clear();
     if (!decoded)
@@ -714,36 +775,42 @@ void VOTableParser::writeRows(size_t count) {
         std::min<size_t>(count, static_cast<size_t>(partsFor(bytes, how_.partBytes))));
     if (partText_.size() < static_cast<size_t>(parts)) partText_.resize(size_t(parts));
     runParts(parts, [&](int part) {
-        // A text of its own while it grows: the strings side by side in
-        // partText_ would share cache lines.
-        std::string text;
-        text.swap(partText_[size_t(part)]);
+        TextRoom& text = partText_[size_t(part)];
         text.clear();
         size_t from = count * size_t(part) / size_t(parts);
         size_t to = count * size_t(part + 1) / size_t(parts);
         const unsigned char* bytes = reinterpret_cast<const unsigned char*>(bytes_.data());
-        for (size_t r = from; r < to; r++) writeRow(bytes + rowStarts_[r], text);
-        partText_[size_t(part)].swap(text);
+        for (size_t r = from; r < to; r++) {
+            size_t rowBytes = rowStarts_[r + 1] - rowStarts_[r];
+            char* out = text.room(rowBytes * VOTableField::MAX_TEXT_PER_BYTE + fields_.size() + 2 +
+                                  VOTableField::CELL_ROOM_EXTRA);
+            text.done(writeRow(bytes + rowStarts_[r], out));
+        }
     });
-    for (int part = 0; part < parts; part++) out_.table += partText_[size_t(part)];
+    for (int part = 0; part < parts; part++)
+        out_.table.append(partText_[size_t(part)].data(), partText_[size_t(part)].size());
 }
 
 /*
  * VOTableParser::writeRow --
- *   Appends the line of the whole row at row to text (a cell flagged null
- *   in BINARY2 is empty whatever its bytes).
+ *   Writes the line of the whole row at row at out, which has room for
+ *   its cells (VOTableField::writeBinaryCell), a separator each and a
+ *   blank in front; returns its end. A cell flagged null in BINARY2 is
+ *   empty whatever its bytes.
  */
-void VOTableParser::writeRow(const unsigned char* row, std::string& text) const {
-    size_t rowStart = text.size();
+char* VOTableParser::writeRow(const unsigned char* row, char* out) const {
+    char* const line = out;
     const unsigned char* cell = row + flagBytes_;
     for (size_t i = 0; i < fields_.size(); i++) {
-        if (i) text += '\t';
+        if (i) *out++ = '\t';
         if (!binary2_ || !(row[i / 8] & (0x80 >> (i % 8))))
-            fields_[i].appendBinaryCell(cell, text);
-        if (i == 0) keepLineStart(text, rowStart);
-        cell += fields_[i].binaryCellBytes(cell, SIZE_MAX);
+            out = fields_[i].writeBinaryCell(cell, out);
+        if (i == 0) out = keepRowStart(line, out);
+        size_t fixed = fields_[i].fixedCellBytes();
+        cell += fixed ? fixed : fields_[i].binaryCellBytes(cell, SIZE_MAX);
     }
-    text += '\n';
+    *out++ = '\n';
+    return out;
 }
 
 void VOTableParser::endStream() {
@@ -767,7 +834,8 @@ int VOTableParser::run(const char* body, size_t n) {
     if (!parser_) return error("can't create an XML parser for the VOTable from ", how_.source);
     // The text of all rows is about as long as the reply; untouched room
     // costs no memory.
-    if (how_.rowLimit <= 0) out_.table.reserve(n);
+    if (how_.rowLimit <= 0) reserveLarge(out_.table, n);
+    bodyBytes_ = n;
     asciiBody_ = isAsciiCompatible(body, n);
     size_t at = 0;
     for (;;) {

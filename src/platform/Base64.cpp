@@ -1,9 +1,17 @@
 // Base64: streaming decoding of base64 text.
 #include "platform/Base64.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "platform/ParallelParts.h"
 
 namespace {
+
+// Text decoded on one thread at least.
+constexpr size_t PART_TEXT_BYTES = size_t(1) << 20;
 
 // Bit set in the value of every character outside the alphabet.
 constexpr uint32_t NOT_BASE64 = uint32_t(1) << 31;
@@ -105,4 +113,49 @@ bool Base64Decoder::decode(const char* text, size_t n, std::string& out) {
         badChar_ = text[read];
     }
     return !failed_;
+}
+
+/*
+ * Base64Decoder::decodeLeadingInParts --
+ *   Part 0 goes on from this decoder's state, the others start as a new
+ *   decoder would; a part's bytes are taken when the parts before it left
+ *   that state (the usual case: lines of whole groups), else it is decoded
+ *   again behind them.
+ */
+size_t Base64Decoder::decodeLeadingInParts(const char* text, size_t n, std::string& out) {
+    const int parts = partsFor(n, PART_TEXT_BYTES);
+    if (parts <= 1) return decodeLeading(text, n, out);
+    std::vector<size_t> cut(size_t(parts) + 1, n);
+    cut[0] = 0;
+    for (size_t p = 1; p < size_t(parts); p++) {
+        size_t from = std::max(cut[p - 1], n / size_t(parts) * p);
+        const void* newline = std::memchr(text + from, '\n', n - from);
+        cut[p] = newline ? static_cast<size_t>(static_cast<const char*>(newline) - text) + 1 : n;
+    }
+    struct Part {
+        Base64Decoder decoder;
+        std::string bytes;
+        size_t read = 0;
+    };
+    std::vector<Part> part(static_cast<size_t>(parts));
+    part[0].decoder = *this;
+    runParts(parts, [&](int p) {
+        Part& q = part[size_t(p)];
+        q.read = q.decoder.decodeLeading(text + cut[size_t(p)], cut[size_t(p) + 1] - cut[size_t(p)],
+                                         q.bytes);
+    });
+    size_t read = 0;
+    for (size_t p = 0; p < size_t(parts); p++) {
+        size_t length = cut[p + 1] - cut[p], partRead;
+        if (p == 0 || atStart()) {
+            out += part[p].bytes;
+            *this = part[p].decoder;
+            partRead = part[p].read;
+        } else {
+            partRead = decodeLeading(text + cut[p], length, out);
+        }
+        read += partRead;
+        if (partRead < length) break;
+    }
+    return read;
 }

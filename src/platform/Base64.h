@@ -18,6 +18,10 @@ public:
     // refusing it: returns the number of characters read (n when all are
     // base64), and the decoder goes on from there.
     size_t decodeLeading(const char* text, size_t n, std::string& out);
+    // The same as decodeLeading, long text decoded in parts on threads
+    // (ParallelParts.h): cut behind newlines, each part decoded by itself
+    // when the text before it ends on a whole group, else after it.
+    size_t decodeLeadingInParts(const char* text, size_t n, std::string& out);
     // True when the characters given so far end on a whole group (or on
     // padding): no bits are left over.
     bool complete() const { return bits_ == 0 || padded_; }
@@ -26,6 +30,8 @@ public:
 
 private:
     size_t decodeGroups(const unsigned char* text, size_t n, unsigned char*& out) const;
+    // True in the state of a new decoder.
+    bool atStart() const { return bits_ == 0 && !padded_ && !failed_; }
 
     unsigned value_ = 0;  // the bits of the group under way
     int bits_ = 0;        // characters of that group so far (0..3)

@@ -92,6 +92,13 @@ TEST(VOTableReply, DatatypesAndSerialisations) {
              binary(bytes({0,   0,   0, 2,   0,    0,    0,    7,    0xFF, 0xFF, 0xFF, 0xF9, 'a',
                            ' ', 'b', 0, 'x', 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}))),
          "v\tt\tl\n-\t-\t-\n7 -7\ta b\t\n"},
+        {"UCS-2 text as UTF-8, a boolean array with a null element, a variable short array",
+         votable("<FIELD name=\"u\" datatype=\"unicodeChar\" arraysize=\"3\"/>"
+                 "<FIELD name=\"b\" datatype=\"boolean\" arraysize=\"3\"/>"
+                 "<FIELD name=\"s\" datatype=\"short\" arraysize=\"*\"/>",
+                 binary(bytes({0, 'A', 0, 0xE9, 0x20, 0xAC, 'T', '?', '0', 0, 0, 0, 2, 0xFF, 0xFE,
+                               0, 5}))),
+         "u\tb\ts\n-\t-\t-\nA\xC3\xA9\xE2\x82\xAC\tT ? F\t-2 5\n"},
         {"doubles: NaN is null alone, written within an array",
          votable(oneDouble + "<FIELD name=\"a\" datatype=\"double\" arraysize=\"2\"/>",
                  binary(bytes({0x7F, 0xF8, 0, 0, 0,    0,    0, 0, 0x7F, 0xF8, 0, 0,
