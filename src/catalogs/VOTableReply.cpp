@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <utility>
 #include <memory>
-#include <new>
 #include <vector>
 
 #include "catalogs/VOTableField.h"
@@ -131,9 +130,10 @@ char* keepRowStart(char* line, char* end) {
 // threads of their own share no cache line.
 class alignas(64) TextRoom {
 public:
-    // Returns where n more bytes go; done(end) takes those written.
+    // Returns where n more bytes go (done(end) takes those written), or
+    // null when memory ran out.
     char* room(size_t n) {
-        if (size_ + n > capacity_) grow(size_ + n);
+        if (size_ + n > capacity_ && !grow(size_ + n)) return nullptr;
         return data_.get() + size_;
     }
     void done(const char* end) { size_ = static_cast<size_t>(end - data_.get()); }
@@ -142,13 +142,14 @@ public:
     void clear() { size_ = 0; }
 
 private:
-    void grow(size_t needed) {
+    bool grow(size_t needed) {
         size_t capacity = std::max(needed, 2 * capacity_);
         char* bigger = static_cast<char*>(allocateLargeBlock(capacity));
-        if (!bigger) throw std::bad_alloc();
+        if (!bigger) return false;
         if (size_) std::memcpy(bigger, data_.get(), size_);
         data_.reset(bigger);
         capacity_ = capacity;
+        return true;
     }
     struct Free {
         void operator()(char* p) const { std::free(p); }
@@ -774,6 +775,7 @@ void VOTableParser::writeRows(size_t count) {
     const int parts = static_cast<int>(
         std::min<size_t>(count, static_cast<size_t>(partsFor(bytes, how_.partBytes))));
     if (partText_.size() < static_cast<size_t>(parts)) partText_.resize(size_t(parts));
+    std::vector<char> outOfMemory(size_t(parts), 0);
     runParts(parts, [&](int part) {
         TextRoom& text = partText_[size_t(part)];
         text.clear();
@@ -784,9 +786,15 @@ void VOTableParser::writeRows(size_t count) {
             size_t rowBytes = rowStarts_[r + 1] - rowStarts_[r];
             char* out = text.room(rowBytes * VOTableField::MAX_TEXT_PER_BYTE + fields_.size() + 2 +
                                   VOTableField::CELL_ROOM_EXTRA);
+            if (!out) {
+                outOfMemory[size_t(part)] = 1;
+                return;
+            }
             text.done(writeRow(bytes + rowStarts_[r], out));
         }
     });
+    if (std::count(outOfMemory.begin(), outOfMemory.end(), 1) > 0)
+        return fail("not enough memory for the text of the VOTable's rows");
     for (int part = 0; part < parts; part++)
         out_.table.append(partText_[size_t(part)].data(), partText_[size_t(part)].size());
 }
