@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -294,6 +296,50 @@ TEST(VOTableReply, StreamsGiveTheSameTextInAnyPartsAndPieces) {
     for (int line = 0; line < 2 + limited.rowLimit; line++) end = rows.text.find('\n', end) + 1;
     EXPECT_TRUE(out.table == rows.text.substr(0, end));
     EXPECT_TRUE(out.overflow);
+}
+
+template <class Real>
+std::string shortestText(Real v) {
+    char buf[64];
+    return std::string(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+}
+
+// Doubles and floats of every kind (few or many decimals, whole, near
+// powers of ten and the digit limits, either sign) in big-endian cells are
+// written as their shortest text, std::to_chars's: the text that faster
+// number writing must keep.
+TEST(VOTableReply, BinaryRealsAreWrittenAsTheirShortestText) {
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> unit(0, 1);
+    std::string rows, expected = "d\tf\n-\t-\n";
+    auto add = [&](double d, float f) {
+        rows += StreamRows::doubleBytes(d) + StreamRows::floatBytes(f);
+        expected += shortestText(d) + "\t" + shortestText(f) + "\n";
+    };
+    const double edges[] = {1.0, 1.5, 9.999999, 99.5, 0.5, 0.1, 1e-3, 123456.789, 999999.5,
+                            1e14 + 0.5, 1e15 - 0.5, 1e15 + 0.5, 123456789012.34567, 4503599627370495.5,
+                            1e22, 1.0000000000000002, 2.675, 0.30000000000000004};
+    for (double e : edges)
+        for (double sign : {1.0, -1.0}) add(sign * e, float(sign * e));
+    for (int i = 0; i < 100000; i++) {
+        double magnitude = std::pow(10.0, int(random() % 18) - 3);
+        double x = unit(random) * magnitude * (random() % 2 ? 1 : -1);
+        int decimals = int(random() % 11);
+        double p = std::pow(10.0, decimals);
+        double rounded = std::round(x * p) / p;
+        add(i % 3 ? rounded : x, float(i % 2 ? rounded : x));
+    }
+    std::string xml = votable("<FIELD name=\"d\" datatype=\"double\"/>"
+                              "<FIELD name=\"f\" datatype=\"float\"/>",
+                              stream("BINARY", base64Lines(rows)));
+    std::string text = convert(xml);
+    std::istringstream got(text), wanted(expected);
+    std::string a, b;
+    for (int line = 1; std::getline(wanted, b); line++) {
+        ASSERT_TRUE(std::getline(got, a)) << "line " << line;
+        ASSERT_EQ(a, b) << "line " << line;
+    }
+    EXPECT_FALSE(std::getline(got, a));
 }
 
 TEST(VOTableReply, FaultsAfterAStreamAreFoundWhereTheyAre) {
