@@ -66,20 +66,26 @@ long long integerAt(VOTableField::Type t, const unsigned char* p) {
     }
 }
 
+// Room enough for the text of any number.
+constexpr size_t NUMBER_ROOM = VOTableField::CELL_ROOM_EXTRA;
+
 template <class Number>
-void appendNumber(Number v, std::string& out) {
-    char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    out.append(buf, r.ptr);
+char* writeNumber(Number v, char* out) {
+    return std::to_chars(out, out + NUMBER_ROOM, v).ptr;
 }
 
 // A float or double as its shortest exact text; NaN as "NaN".
 template <class Real>
-void appendReal(Real v, std::string& out) {
-    if (std::isnan(v))
-        out += "NaN";
-    else
-        appendNumber(v, out);
+char* writeReal(Real v, char* out) {
+    if (!std::isnan(v)) return writeNumber(v, out);
+    std::memcpy(out, "NaN", 3);
+    return out + 3;
+}
+
+char* writeText(const char* text, char* out) {
+    size_t n = std::strlen(text);
+    std::memcpy(out, text, n);
+    return out + n;
 }
 
 // The text of a boolean byte or word: "T", "F" or "" (null).
@@ -109,24 +115,29 @@ void appendUtf8(unsigned c, std::string& out) {
     }
 }
 
-// Appends text with its white space runs folded into one blank and none at
-// either end.
-void appendFolded(const char* s, size_t n, std::string& out) {
+// Writes text with its white space runs folded into one blank and none at
+// either end at out (room for n bytes); returns the end.
+char* writeFolded(const char* s, size_t n, char* out) {
     size_t i = 0;
     while (i < n && isSpace(s[i])) i++;
     while (n > i && isSpace(s[n - 1])) n--;
-    size_t start = i;
-    while (i < n) {
-        if (!isSpace(s[i])) {
-            i++;
+    for (bool blank = false; i < n; i++) {
+        if (isSpace(s[i])) {
+            blank = true;
             continue;
         }
-        out.append(s + start, i - start);
-        out += ' ';
-        while (i < n && isSpace(s[i])) i++;
-        start = i;
+        if (blank) *out++ = ' ';
+        blank = false;
+        *out++ = s[i];
     }
-    out.append(s + start, n - start);
+    return out;
+}
+
+// Appends text folded as writeFolded folds it.
+void appendFolded(const char* s, size_t n, std::string& out) {
+    size_t start = out.size();
+    out.resize(start + n);
+    out.resize(static_cast<size_t>(writeFolded(s, n, &out[start]) - out.data()));
 }
 
 // Text cut at its first NUL byte.
@@ -233,20 +244,18 @@ bool VOTableField::isNullNumber(const unsigned char* p) const {
 }
 
 /*
- * VOTableField::appendBinaryCell --
+ * VOTableField::writeBinaryCell --
  *   Texts end at their first NUL and are folded; numbers and booleans are
  *   written element by element.
  */
-void VOTableField::appendBinaryCell(const unsigned char* p, std::string& out) const {
+char* VOTableField::writeBinaryCell(const unsigned char* p, char* out) const {
     size_t count = count_;
     if (variable_) {
         count = static_cast<size_t>(bigEndian(p, 4));
         p += 4;
     }
-    if (type_ == Char) {
-        appendFolded(reinterpret_cast<const char*>(p), lengthBeforeNul(p, count), out);
-        return;
-    }
+    if (type_ == Char)
+        return writeFolded(reinterpret_cast<const char*>(p), lengthBeforeNul(p, count), out);
     if (type_ == UnicodeChar) {
         std::string text;
         for (size_t i = 0; i < count; i++) {
@@ -254,53 +263,50 @@ void VOTableField::appendBinaryCell(const unsigned char* p, std::string& out) co
             if (c == 0) break;
             appendUtf8(c, text);
         }
-        appendFolded(text.data(), text.size(), out);
-        return;
+        return writeFolded(text.data(), text.size(), out);
     }
     if (count == 1 && !variable_) {
-        if (type_ == Boolean) {
-            out += booleanText(reinterpret_cast<const char*>(p), 1);
-            return;
-        }
-        if (isNullNumber(p)) return;
+        if (type_ == Boolean) return writeText(booleanText(reinterpret_cast<const char*>(p), 1), out);
+        if (isNullNumber(p)) return out;
     }
-    appendElements(p, count, out);
+    return writeElements(p, count, out);
 }
 
 // The count elements at p separated by blanks (a null boolean element: "?").
-void VOTableField::appendElements(const unsigned char* p, size_t count, std::string& out) const {
+char* VOTableField::writeElements(const unsigned char* p, size_t count, char* out) const {
     size_t size = elementBytes_;
     for (size_t i = 0; i < count; i++) {
-        if (i > 0) out += ' ';
+        if (i > 0) *out++ = ' ';
         const unsigned char* e = p + i * size;
         switch (type_) {
             case Boolean: {
                 const char* text = booleanText(reinterpret_cast<const char*>(e), 1);
-                out += *text ? text : "?";
+                out = writeText(*text ? text : "?", out);
                 break;
             }
             case Bit:
-                out += (p[i / 8] >> (7 - i % 8)) & 1 ? '1' : '0';
+                *out++ = (p[i / 8] >> (7 - i % 8)) & 1 ? '1' : '0';
                 break;
             case Float:
-                appendReal(floatAt(e), out);
+                out = writeReal(floatAt(e), out);
                 break;
             case Double:
-                appendReal(doubleAt(e), out);
+                out = writeReal(doubleAt(e), out);
                 break;
             case FloatComplex:
-                appendReal(floatAt(e), out);
-                out += ' ';
-                appendReal(floatAt(e + 4), out);
+                out = writeReal(floatAt(e), out);
+                *out++ = ' ';
+                out = writeReal(floatAt(e + 4), out);
                 break;
             case DoubleComplex:
-                appendReal(doubleAt(e), out);
-                out += ' ';
-                appendReal(doubleAt(e + 8), out);
+                out = writeReal(doubleAt(e), out);
+                *out++ = ' ';
+                out = writeReal(doubleAt(e + 8), out);
                 break;
             default:
-                appendNumber(integerAt(type_, e), out);
+                out = writeNumber(integerAt(type_, e), out);
                 break;
         }
     }
+    return out;
 }

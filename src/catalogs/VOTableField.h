@@ -42,11 +42,19 @@ public:
     // The bytes of the binary cell at p, of which avail are at hand: 0 when
     // more are needed to know or to hold it.
     size_t binaryCellBytes(const unsigned char* p, size_t avail) const;
-    // Appends the text of the binary cell at p (binaryCellBytes long) to out.
-    void appendBinaryCell(const unsigned char* p, std::string& out) const;
+    // The bytes of every binary cell, or 0 when each gives its own count.
+    size_t fixedCellBytes() const { return variable_ ? 0 : bytesOf(count_); }
+    // The text of a binary cell is at most this many bytes per byte of the
+    // cell (bits: "1 " for each).
+    static constexpr size_t MAX_TEXT_PER_BYTE = 16;
+    static constexpr size_t CELL_ROOM_EXTRA = 32;
+    // Writes the text of the binary cell at p (binaryCellBytes long) at out,
+    // which has room for MAX_TEXT_PER_BYTE bytes per byte of the cell and
+    // for CELL_ROOM_EXTRA more. Returns the end of the text.
+    char* writeBinaryCell(const unsigned char* p, char* out) const;
 
 private:
-    void appendElements(const unsigned char* p, size_t count, std::string& out) const;
+    char* writeElements(const unsigned char* p, size_t count, char* out) const;
     // The bytes of count elements.
     size_t bytesOf(size_t count) const {
         return type_ == Bit ? (count + 7) / 8 : count * elementBytes_;

@@ -4,20 +4,28 @@
 #include <expat.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <cstdlib>
+#include <utility>
+#include <memory>
 #include <vector>
 
 #include "catalogs/VOTableField.h"
 #include "platform/Base64.h"
 #include "platform/ErrorRecord.h"
+#include "platform/LargeBlock.h"
+#include "platform/ParallelParts.h"
 #include "platform/Text.h"
 
 namespace {
 
 // Bytes handed to the parser at a time.
 const size_t XML_PIECE_BYTES = size_t(1) << 16;
-// Base64 text decoded at a time.
-const size_t STREAM_PIECE_BYTES = size_t(1) << 18;
+// Base64 text decoded at a time; more when all rows are kept (their text
+// is about as long), so that the threads that write them start seldom.
+const size_t STREAM_PIECE_BYTES = size_t(1) << 22;
+const size_t ALL_ROWS_PIECE_BYTES = size_t(1) << 26;
 // Longest service message kept.
 const size_t MESSAGE_MAX = 4096;
 
@@ -92,6 +100,121 @@ std::string headingName(const std::string& name, size_t index) {
     return out.empty() ? "col" + std::to_string(index + 1) : out;
 }
 
+/*
+ * keepLineStart --
+ *   A line of the table text that begins with "[EOD]" would end the rows,
+ *   one that begins with '-' in the heading would be taken for the dashes:
+ *   such a line of text, from lineStart on, gets a blank in front, which
+ *   the table reader trims from the cell.
+ */
+bool needsBlankInFront(const char* line, size_t n, bool heading) {
+    return (n >= 5 && std::memcmp(line, "[EOD]", 5) == 0) || (heading && n > 0 && line[0] == '-');
+}
+
+void keepLineStart(std::string& text, size_t lineStart, bool heading = false) {
+    if (needsBlankInFront(text.data() + lineStart, text.size() - lineStart, heading))
+        text.insert(lineStart, 1, ' ');
+}
+
+// keepLineStart for the row text [line, end), which has room for one more
+// byte; returns the new end.
+char* keepRowStart(char* line, char* end) {
+    if (!needsBlankInFront(line, static_cast<size_t>(end - line), false)) return end;
+    std::memmove(line + 1, line, static_cast<size_t>(end - line));
+    *line = ' ';
+    return end + 1;
+}
+
+// Text written at a pointer into room made ahead, in a block of huge pages
+// when large. Aligned apart, so that texts side by side that grow on
+// threads of their own share no cache line.
+class alignas(64) TextRoom {
+public:
+    // Returns where n more bytes go (done(end) takes those written), or
+    // null when memory ran out.
+    char* room(size_t n) {
+        if (size_ + n > capacity_ && !grow(size_ + n)) return nullptr;
+        return data_.get() + size_;
+    }
+    void done(const char* end) { size_ = static_cast<size_t>(end - data_.get()); }
+    const char* data() const { return data_.get(); }
+    size_t size() const { return size_; }
+    void clear() { size_ = 0; }
+
+private:
+    bool grow(size_t needed) {
+        size_t capacity = std::max(needed, 2 * capacity_);
+        char* bigger = static_cast<char*>(allocateLargeBlock(capacity));
+        if (!bigger) return false;
+        if (size_) std::memcpy(bigger, data_.get(), size_);
+        data_.reset(bigger);
+        capacity_ = capacity;
+        return true;
+    }
+    struct Free {
+        void operator()(char* p) const { std::free(p); }
+    };
+    std::unique_ptr<char, Free> data_;
+    size_t size_ = 0, capacity_ = 0;
+};
+
+// Reserves room for n bytes in s, in huge pages when large.
+void reserveLarge(std::string& s, size_t n) {
+    s.reserve(n);
+    adviseHugePages(&s[0], s.capacity());
+}
+
+/*
+ * isAsciiCompatible --
+ *   True unless the n bytes of body begin as UTF-16 (a byte order mark or
+ *   a NUL byte among the first two): markup and base64 are then ASCII.
+ */
+bool isAsciiCompatible(const char* body, size_t n) {
+    if (n < 2) return true;
+    unsigned char a = static_cast<unsigned char>(body[0]), b = static_cast<unsigned char>(body[1]);
+    return a != 0 && b != 0 && !(a == 0xFE && b == 0xFF) && !(a == 0xFF && b == 0xFE);
+}
+
+// Where the rows of a binary stream end: runs of fixed-size cells count at
+// once, a variable one reads its element count.
+class BinaryRowLayout {
+public:
+    // The layout of rows of fields behind flagBytes null flags.
+    void describe(const std::vector<VOTableField>& fields, size_t flagBytes) {
+        steps_.assign(1, Step{flagBytes, nullptr});
+        for (const VOTableField& f : fields) {
+            size_t fixed = f.fixedCellBytes();
+            if (fixed)
+                steps_.back().fixedBytes += fixed;
+            else {
+                steps_.back().variable = &f;
+                steps_.push_back(Step{0, nullptr});
+            }
+        }
+    }
+    // The bytes of the row at p, of which avail are at hand: 0 when more
+    // are needed to know or to hold it.
+    size_t rowBytes(const unsigned char* p, size_t avail) const {
+        size_t at = 0;
+        for (const Step& s : steps_) {
+            at += s.fixedBytes;
+            if (at > avail) return 0;
+            if (!s.variable) break;
+            size_t n = s.variable->binaryCellBytes(p + at, avail - at);
+            if (n == 0) return 0;
+            at += n;
+        }
+        return at;
+    }
+
+private:
+    struct Step {
+        size_t fixedBytes;              // of the cells before the variable one
+        const VOTableField* variable;  // or null after the last cell
+    };
+    std::vector<Step> steps_;
+};
+
 // The XML parser with the state of one conversion.
 class VOTableParser {
 public:
@@ -139,12 +262,12 @@ private:
     void text(const char* s, size_t n);
     // Notes how far the parser has come (the end of the current event).
     void moved() {
-        lastEventEnd_ = static_cast<size_t>(XML_GetCurrentByteIndex(parser_) +
-                                            XML_GetCurrentByteCount(parser_));
+        lastEventEnd_ = skipped_ + static_cast<size_t>(XML_GetCurrentByteIndex(parser_) +
+                                                       XML_GetCurrentByteCount(parser_));
     }
     // Keeps the first failure and stops the parser.
     void fail(const std::string& message);
-    int report();
+    int report(const char* body);
 
     void addField(const char** atts);
     void startStatus(Kind kind, const char** atts);
@@ -155,10 +278,18 @@ private:
     void beginRow();
     void endCell();
     void endRow();
-    void keepLineStart(size_t lineStart, bool heading = false);
+    size_t streamPieceBytes() const {
+        return how_.rowLimit > 0 ? STREAM_PIECE_BYTES : ALL_ROWS_PIECE_BYTES;
+    }
+    bool streamTextFollows(size_t at) const;
+    size_t readStreamInPlace(const char* body, size_t at, size_t n);
     void readStreamText(const char* s, size_t n);
     void readBinaryRows();
+    size_t findRows(size_t& kept);
+    void writeRows(size_t count);
+    char* writeRow(const unsigned char* row, char* out) const;
     void endStream();
+    unsigned long xmlErrorLine(const char* body) const;
 
     const VOTableReading& how_;
     VOTableConversion& out_;
@@ -185,11 +316,20 @@ private:
     std::string cell_;
 
     bool streamOpen_ = false, binary2_ = false;
+    size_t flagBytes_ = 0;  // null flags in front of each row (BINARY2)
+    BinaryRowLayout layout_;
     Base64Decoder decoder_;
     std::string streamText_;  // base64 text not yet decoded
     std::string bytes_;       // decoded bytes not yet made rows
     size_t consumed_ = 0;     // of bytes_, made rows
-    std::vector<size_t> cellBytes_;
+    std::vector<size_t> rowStarts_;       // of the whole rows found, and their end
+    std::vector<TextRoom> partText_;  // the rows of each part, as text
+    // The stream's text read from the body in place, past the parser: the
+    // parser's positions lag behind the body's by its bytes.
+    size_t bodyBytes_ = 0;
+    bool asciiBody_ = true;
+    size_t skipped_ = 0;
+    std::vector<std::pair<size_t, size_t>> skippedText_;  // [start, end) in the body
 
     bool statusOpen_ = false;  // an INFO or PARAM giving an error
     size_t statusDepth_ = 0;
@@ -439,7 +579,7 @@ void VOTableParser::writeHeading() {
         if (i) out_.table += '\t';
         out_.table += fields_[i].name;
     }
-    keepLineStart(headingStart, true);
+    keepLineStart(out_.table, headingStart, true);
     out_.table += '\n';
     for (size_t i = 0; i < fields_.size(); i++) {
         if (i) out_.table += '\t';
@@ -495,22 +635,9 @@ void VOTableParser::endCell() {
         size_t rowStart = out_.table.size();
         if (cellIndex_ > 0) out_.table += '\t';
         fields_[cellIndex_].appendTextCell(cell_.data(), cell_.size(), out_.table);
-        if (cellIndex_ == 0) keepLineStart(rowStart);
+        if (cellIndex_ == 0) keepLineStart(out_.table, rowStart);
     }
     cellIndex_++;
-}
-
-/*
- * VOTableParser::keepLineStart --
- *   A line of the table text that begins with "[EOD]" would end the rows,
- *   one that begins with '-' in the heading would be taken for the dashes:
- *   such a line, from lineStart on, gets a blank in front, which the table
- *   reader trims from the cell.
- */
-void VOTableParser::keepLineStart(size_t lineStart, bool heading) {
-    const std::string& t = out_.table;
-    if (t.compare(lineStart, 5, "[EOD]") == 0 || (heading && t[lineStart] == '-'))
-        out_.table.insert(lineStart, 1, ' ');
 }
 
 void VOTableParser::endRow() {
@@ -536,21 +663,56 @@ void VOTableParser::startStream(const char** atts) {
         return fail(std::string("unsupported STREAM encoding \"") + (encoding ? encoding : "") +
                     "\" (base64 expected)");
     streamOpen_ = true;
+    flagBytes_ = binary2_ ? (fields_.size() + 7) / 8 : 0;
+    layout_.describe(fields_, flagBytes_);
     decoder_ = Base64Decoder();
     streamText_.clear();
     bytes_.clear();
+    reserveLarge(bytes_, std::min(streamPieceBytes(), bodyBytes_) / 4 * 3 + 3);
     consumed_ = 0;
 }
 
 /*
+ * VOTableParser::streamTextFollows --
+ *   True when the parser has read all it was given (up to at) and stands
+ *   in the text of the stream, so that the body's bytes from at on are
+ *   that text up to the next markup.
+ */
+bool VOTableParser::streamTextFollows(size_t at) const {
+    return streamOpen_ && asciiBody_ && failure_.empty() && lastEventEnd_ == at;
+}
+
+/*
+ * VOTableParser::readStreamInPlace --
+ *   Decodes the base64 text of the body (n bytes) from at on, up to the
+ *   first other character (markup, a reference, or a fault for the parser
+ *   to find), streamPieceBytes() at a time, and makes rows. Returns where
+ *   it stopped; the parser goes on from there.
+ */
+size_t VOTableParser::readStreamInPlace(const char* body, size_t at, size_t n) {
+    if (!streamText_.empty()) readStreamText("", 0);
+    const size_t start = at;
+    while (at < n && failure_.empty()) {
+        size_t len = std::min(streamPieceBytes(), n - at);
+        size_t read = decoder_.decodeLeadingInParts(body + at, len, bytes_);
+        at += read;
+        readBinaryRows();
+        if (read < len) break;
+    }
+    skipped_ += at - start;
+    lastEventEnd_ = at;
+    if (at > start) skippedText_.emplace_back(start, at);
+    return at;
+}
+
+/*
  * VOTableParser::readStreamText --
- *   Gathers the stream's text (expat hands it over a line at a time) and
- *   decodes it STREAM_PIECE_BYTES at a time, or all at the stream's end
- *   (n 0).
+ *   Gathers the stream's text that the parser hands over and decodes it
+ *   streamPieceBytes() at a time, or all at once when flushed (n 0).
  */
 void VOTableParser::readStreamText(const char* s, size_t n) {
     streamText_.append(s, n);
-    if (n > 0 && streamText_.size() < STREAM_PIECE_BYTES) return;
+    if (n > 0 && streamText_.size() < streamPieceBytes()) return;
     bool decoded = decoder_.decode(streamText_.data(), streamText_.size(), bytes_);
     streamText_.clear();
     if (!decoded)
@@ -561,44 +723,102 @@ void VOTableParser::readStreamText(const char* s, size_t n) {
 
 /*
  * VOTableParser::readBinaryRows --
- *   Makes rows of the whole rows among the decoded bytes (in BINARY2 each
- *   begins with its null flags, one bit per field) and drops their bytes.
+ *   Makes rows of the whole rows among the decoded bytes and drops their
+ *   bytes; the rows beyond the limit only count.
  */
 void VOTableParser::readBinaryRows() {
-    const size_t flagBytes = binary2_ ? (fields_.size() + 7) / 8 : 0;
-    for (;;) {
-        const unsigned char* row =
-            reinterpret_cast<const unsigned char*>(bytes_.data()) + consumed_;
-        size_t avail = bytes_.size() - consumed_, at = flagBytes;
-        if (avail < flagBytes || fields_.empty()) break;
-        cellBytes_.clear();
-        for (const VOTableField& f : fields_) {
-            size_t n = f.binaryCellBytes(row + at, avail - at);
-            if (n == 0) break;
-            cellBytes_.push_back(n);
-            at += n;
-        }
-        if (cellBytes_.size() < fields_.size()) break;
-        if (how_.rowLimit <= 0 || rows_ < how_.rowLimit) {
-            size_t rowStart = out_.table.size(), cellAt = flagBytes;
-            for (size_t i = 0; i < fields_.size(); i++) {
-                if (i) out_.table += '\t';
-                if (!binary2_ || !(row[i / 8] & (0x80 >> (i % 8))))
-                    fields_[i].appendBinaryCell(row + cellAt, out_.table);
-                if (i == 0) keepLineStart(rowStart);
-                cellAt += cellBytes_[i];
-            }
-            out_.table += '\n';
-        } else {
-            out_.overflow = true;
-        }
-        rows_++;
-        consumed_ += at;
-    }
+    if (fields_.empty()) return;
+    size_t kept = 0;
+    size_t found = findRows(kept);
+    if (kept > 0) writeRows(kept);
+    if (found > kept) out_.overflow = true;
+    rows_ += static_cast<long long>(found);
+    consumed_ = rowStarts_.back();
     if (consumed_ > bytes_.size() / 2) {
         bytes_.erase(0, consumed_);
         consumed_ = 0;
     }
+}
+
+/*
+ * VOTableParser::findRows --
+ *   Fills rowStarts_ with the starts of the whole rows from consumed_ on
+ *   and the end of the last. Returns their number; kept is set to how many
+ *   of them the row limit keeps.
+ */
+size_t VOTableParser::findRows(size_t& kept) {
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(bytes_.data());
+    const size_t size = bytes_.size();
+    rowStarts_.assign(1, consumed_);
+    for (size_t at = consumed_;;) {
+        size_t n = layout_.rowBytes(bytes + at, size - at);
+        if (n == 0) break;
+        at += n;
+        rowStarts_.push_back(at);
+    }
+    size_t found = rowStarts_.size() - 1;
+    kept = found;
+    if (how_.rowLimit > 0)
+        kept = static_cast<size_t>(std::max<long long>(0, std::min<long long>(
+                                                              how_.rowLimit - rows_, found)));
+    return found;
+}
+
+/*
+ * VOTableParser::writeRows --
+ *   Writes the text of the first count rows of rowStarts_ to the table, in
+ *   parts of at least how_.partBytes bytes, each on a thread of its own
+ *   into its own text, joined in order.
+ */
+void VOTableParser::writeRows(size_t count) {
+    const size_t bytes = rowStarts_[count] - rowStarts_[0];
+    const int parts = static_cast<int>(
+        std::min<size_t>(count, static_cast<size_t>(partsFor(bytes, how_.partBytes))));
+    if (partText_.size() < static_cast<size_t>(parts)) partText_.resize(size_t(parts));
+    std::vector<char> outOfMemory(size_t(parts), 0);
+    runParts(parts, [&](int part) {
+        TextRoom& text = partText_[size_t(part)];
+        text.clear();
+        size_t from = count * size_t(part) / size_t(parts);
+        size_t to = count * size_t(part + 1) / size_t(parts);
+        const unsigned char* bytes = reinterpret_cast<const unsigned char*>(bytes_.data());
+        for (size_t r = from; r < to; r++) {
+            size_t rowBytes = rowStarts_[r + 1] - rowStarts_[r];
+            char* out = text.room(rowBytes * VOTableField::MAX_TEXT_PER_BYTE + fields_.size() + 2 +
+                                  VOTableField::CELL_ROOM_EXTRA);
+            if (!out) {
+                outOfMemory[size_t(part)] = 1;
+                return;
+            }
+            text.done(writeRow(bytes + rowStarts_[r], out));
+        }
+    });
+    if (std::count(outOfMemory.begin(), outOfMemory.end(), 1) > 0)
+        return fail("not enough memory for the text of the VOTable's rows");
+    for (int part = 0; part < parts; part++)
+        out_.table.append(partText_[size_t(part)].data(), partText_[size_t(part)].size());
+}
+
+/*
+ * VOTableParser::writeRow --
+ *   Writes the line of the whole row at row at out, which has room for
+ *   its cells (VOTableField::writeBinaryCell), a separator each and a
+ *   blank in front; returns its end. A cell flagged null in BINARY2 is
+ *   empty whatever its bytes.
+ */
+char* VOTableParser::writeRow(const unsigned char* row, char* out) const {
+    char* const line = out;
+    const unsigned char* cell = row + flagBytes_;
+    for (size_t i = 0; i < fields_.size(); i++) {
+        if (i) *out++ = '\t';
+        if (!binary2_ || !(row[i / 8] & (0x80 >> (i % 8))))
+            out = fields_[i].writeBinaryCell(cell, out);
+        if (i == 0) out = keepRowStart(line, out);
+        size_t fixed = fields_[i].fixedCellBytes();
+        cell += fixed ? fixed : fields_[i].binaryCellBytes(cell, SIZE_MAX);
+    }
+    *out++ = '\n';
+    return out;
 }
 
 void VOTableParser::endStream() {
@@ -613,17 +833,22 @@ void VOTableParser::endStream() {
 
 /*
  * VOTableParser::run --
- *   Hands the body to the parser a piece at a time. A tag (or comment,
- *   declaration) that stays unfinished over more than VOTABLE_MAX_TAG_BYTES
- *   (expat would hold it whole) is refused.
+ *   Hands the body to the parser a piece at a time; the text of a binary
+ *   stream that follows a piece is read in place instead. A tag (or
+ *   comment, declaration) that stays unfinished over more than
+ *   VOTABLE_MAX_TAG_BYTES (expat would hold it whole) is refused.
  */
 int VOTableParser::run(const char* body, size_t n) {
     if (!parser_) return error("can't create an XML parser for the VOTable from ", how_.source);
     // The text of all rows is about as long as the reply; untouched room
     // costs no memory.
-    if (how_.rowLimit <= 0) out_.table.reserve(n);
+    if (how_.rowLimit <= 0) reserveLarge(out_.table, n);
+    bodyBytes_ = n;
+    asciiBody_ = isAsciiCompatible(body, n);
     size_t at = 0;
-    do {
+    for (;;) {
+        if (streamTextFollows(at)) at = readStreamInPlace(body, at, n);
+        if (!failure_.empty()) break;
         size_t len = std::min(XML_PIECE_BYTES, n - at);
         bool last = at + len == n;
         if (XML_Parse(parser_, body + at, static_cast<int>(len), last) != XML_STATUS_OK) break;
@@ -633,8 +858,17 @@ int VOTableParser::run(const char* body, size_t n) {
                  std::to_string(VOTABLE_MAX_TAG_BYTES) + " bytes (a huge attribute?)");
             break;
         }
-    } while (at < n);
-    return report();
+        if (last) break;
+    }
+    return report(body);
+}
+
+// The line of the body at which the parser failed.
+unsigned long VOTableParser::xmlErrorLine(const char* body) const {
+    unsigned long line = static_cast<unsigned long>(XML_GetCurrentLineNumber(parser_));
+    for (const auto& text : skippedText_)
+        line += static_cast<unsigned long>(std::count(body + text.first, body + text.second, '\n'));
+    return line;
 }
 
 /*
@@ -643,14 +877,14 @@ int VOTableParser::run(const char* body, size_t n) {
  *   XML parser found; a reply without its table is an error too. Notes the
  *   tables left out.
  */
-int VOTableParser::report() {
+int VOTableParser::report(const char* body) {
     if (!serviceError_.empty())
         return fmt_error("%s reports an error: %s", how_.source, serviceError_.c_str());
     if (!failure_.empty())
         return fmt_error("bad VOTable reply from %s: %s", how_.source, failure_.c_str());
     if (XML_GetErrorCode(parser_) != XML_ERROR_NONE)
         return fmt_error("bad VOTable reply from %s: XML error at line %lu: %s", how_.source,
-                         static_cast<unsigned long>(XML_GetCurrentLineNumber(parser_)),
+                         xmlErrorLine(body),
                          XML_ErrorString(XML_GetErrorCode(parser_)));
     if (chosen_ != DONE)
         return fmt_error("bad VOTable reply from %s: no TABLE in its first RESOURCE", how_.source);

@@ -5,7 +5,8 @@
 // rows kept, not with the reply. The table used is the first TABLE of the
 // first RESOURCE; its FIELDs (name, else ID) become the columns, its rows
 // the rows, from TABLEDATA, BINARY or BINARY2 (base64 streams), each cell
-// written as VOTableField.h describes. Above the heading, the text may hold
+// written as VOTableField.h describes. The rows of a stream are made text
+// in parts on several threads. Above the heading, the text may hold
 // "id_col", "ra_col" and "dec_col" lines for the columns found by UCD
 // (meta.id;meta.main, pos.eq.ra;meta.main, pos.eq.dec;meta.main, or ID_MAIN,
 // POS_EQ_RA_MAIN, POS_EQ_DEC_MAIN), for the header-update rules to apply
@@ -28,6 +29,9 @@ struct VOTableReading {
     int rowLimit = 0;                // rows to keep (0: all)
     bool findIdCol = false;          // write an id_col line when a UCD says
     bool findPositionCols = false;   // the same for ra_col and dec_col
+    // Decoded bytes of binary rows made text on one thread at least, the
+    // rest on others (see ParallelParts.h); the text is the same for any.
+    size_t partBytes = size_t(1) << 16;
 };
 
 // What it gave.

@@ -13,7 +13,7 @@ const char usage[] =
     "usage: catquery [-c catalog] [-name object | -pos \"ra dec\" [-equinox e]] "
     "[-radius r | -radius \"r1 r2\"] [-mag \"m1 m2\"] [-nrows n] [-sort cols] "
     "[-sortorder increasing|decreasing] [-columns cols] [-id id] [-search col min max]... "
-    "[-o file] [-format tab|csv|json] | -list [path] | -describe catalog | --help";
+    "[-o file] [-format tab|csv|json|votable] | -list [path] | -describe catalog | --help";
 
 // The options of the program itself, for the help text.
 struct ProgramOption {
@@ -25,7 +25,9 @@ const ProgramOption programOptions[] = {
     {"-c", "catalog", "catalog name or table file (default: the first catalog)"},
     {"-search", "col min max", "rows with col between min and max (repeatable)"},
     {"-o", "file", "write to file (replaced when complete), not to stdout"},
-    {"-format", "tab|csv|json", "tab table (default), CSV (RFC 4180) or JSON array"},
+    {"-format", "tab|csv|json|votable",
+     "tab table (default), CSV (RFC 4180), JSON array or VOTable\n"
+     "(TABLEDATA); the form is never taken from the -o file name"},
     {"-list", "[path]", "the entries of the directory (or of the one at path, names\n"
                         "joined by \"/\"): short name, type, long name"},
     {"-describe", "catalog", "the catalog's columns and coordinates"},
@@ -91,7 +93,8 @@ private:
         if (f == "tab") r_.format = CatQueryFormat::Tab;
         else if (f == "csv") r_.format = CatQueryFormat::Csv;
         else if (f == "json") r_.format = CatQueryFormat::Json;
-        else return error("unknown output format (tab, csv or json): ", f.c_str());
+        else if (f == "votable") r_.format = CatQueryFormat::VOTable;
+        else return error("unknown output format (tab, csv, json or votable): ", f.c_str());
         return 0;
     }
 

@@ -1,7 +1,7 @@
 // CatQueryOptions: the command line of the catquery program.
 //
 //   catquery [-c catalog] [query options...] [-search col min max]...
-//            [-o file] [-format tab|csv|json]
+//            [-o file] [-format tab|csv|json|votable]
 //   catquery -list [path]      catquery -describe catalog      catquery --help
 //
 // The query options are those of QueryOptionRules.h, named and read as the
@@ -15,7 +15,7 @@
 struct QueryOptionRule;
 
 enum class CatQueryAction { Query, List, Describe, Help };
-enum class CatQueryFormat { Tab, Csv, Json };
+enum class CatQueryFormat { Tab, Csv, Json, VOTable };
 
 // One query option as given: a rule and its value, or (rule null) a
 // "-search" condition with its column, lower and upper bound.

@@ -1,4 +1,5 @@
-// CatQueryOutput: the rows that catquery writes, as a tab table, CSV or JSON.
+// CatQueryOutput: the rows that catquery writes, as a tab table, CSV, JSON or
+// a VOTable.
 #include "cli/CatQueryOutput.h"
 
 #include <charconv>
@@ -10,6 +11,7 @@
 
 #include "catalogs/AstroQuery.h"
 #include "catalogs/QueryResult.h"
+#include "catalogs/VOTableWriter.h"
 #include "config/CatalogInfoEntry.h"
 #include "platform/ErrorRecord.h"
 #include "platform/Text.h"
@@ -212,15 +214,22 @@ int CatQueryOutput::write(CatQueryFormat format, std::ostream& out) const {
         case CatQueryFormat::Json:
             writeJson(out);
             return 0;
+        case CatQueryFormat::VOTable:
+            return writeVOTableForm(out);
     }
     return 0;
+}
+
+std::vector<const char*> CatQueryOutput::columnNames() const {
+    std::vector<const char*> names;
+    for (const std::string& n : names_) names.push_back(n.c_str());
+    return names;
 }
 
 // The library's table writer gives the title, the entry, the heading and
 // the dashes line; the rows follow as it writes rows, tab separated.
 int CatQueryOutput::writeTab(std::ostream& out) const {
-    std::vector<const char*> names;
-    for (const std::string& n : names_) names.push_back(n.c_str());
+    std::vector<const char*> names = columnNames();
     QueryResult head;
     head.entry(entry_.get());
     if (head.init(int(names.size()), names.data(), "") != 0 || head.save(out) != 0) return 1;
@@ -234,6 +243,26 @@ int CatQueryOutput::writeTab(std::ostream& out) const {
         out << '\n';
     }
     return 0;
+}
+
+// The output rows as a result of their own, with the renumbered entry, for
+// the library's VOTable writer.
+int CatQueryOutput::writeVOTableForm(std::ostream& out) const {
+    std::string rows;
+    Row row;
+    for (int i = 0; i < numRows(); i++) {
+        readRow(i, row);
+        for (size_t c = 0; c < row.cells.size(); c++) {
+            if (c) rows += '\t';
+            rows += row.cells[c];
+        }
+        rows += '\n';
+    }
+    std::vector<const char*> names = columnNames();
+    QueryResult table;
+    table.entry(entry_.get());
+    if (table.init(int(names.size()), names.data(), rows.c_str()) != 0) return 1;
+    return writeVOTable(table, out);
 }
 
 void CatQueryOutput::writeCsv(std::ostream& out) const {

@@ -1,4 +1,4 @@
-// CatQueryOutput: the rows that catquery writes and the three forms it
+// CatQueryOutput: the rows that catquery writes and the four forms it
 // writes them in.
 //
 // The rows are those of a query result, with the columns that -columns
@@ -38,7 +38,8 @@ public:
     // they hold a comma, a quote or a line end); a JSON array of objects,
     // one per row, a cell that the library reads as a finite number (the
     // whole cell) written as a number, the others as strings (bytes that
-    // are not UTF-8 read as Latin-1). 0, or 1 after reporting.
+    // are not UTF-8 read as Latin-1); a VOTable as VOTableWriter.h writes
+    // one (the entry's columns giving the UCDs). 0, or 1 after reporting.
     int write(CatQueryFormat format, std::ostream& out) const;
 
 private:
@@ -57,8 +58,11 @@ private:
     void renumberEntry();
 
     int writeTab(std::ostream& out) const;
+    int writeVOTableForm(std::ostream& out) const;
     void writeCsv(std::ostream& out) const;
     void writeJson(std::ostream& out) const;
+    // The output column names as C strings.
+    std::vector<const char*> columnNames() const;
 
     const QueryResult* result_ = nullptr;
     std::vector<int> from_;           // the result's column of each output column

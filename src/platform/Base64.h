@@ -1,6 +1,7 @@
 // Base64: a decoder of base64 text (RFC 4648, the standard alphabet) that
 // takes its input in pieces, as a streaming parser hands it over.
-// White space anywhere is skipped; '=' padding ends the data.
+// White space (blanks, tabs, newlines, returns) anywhere is skipped; '='
+// padding ends the data.
 #pragma once
 
 #include <cstddef>
@@ -13,6 +14,14 @@ public:
     // alphabet, white space nor padding in its place (badChar() names it);
     // the decoder then refuses everything that follows.
     bool decode(const char* text, size_t n, std::string& out);
+    // Like decode, but stops before the first such character instead of
+    // refusing it: returns the number of characters read (n when all are
+    // base64), and the decoder goes on from there.
+    size_t decodeLeading(const char* text, size_t n, std::string& out);
+    // The same as decodeLeading, long text decoded in parts on threads
+    // (ParallelParts.h): cut behind newlines, each part decoded by itself
+    // when the text before it ends on a whole group, else after it.
+    size_t decodeLeadingInParts(const char* text, size_t n, std::string& out);
     // True when the characters given so far end on a whole group (or on
     // padding): no bits are left over.
     bool complete() const { return bits_ == 0 || padded_; }
@@ -20,6 +29,10 @@ public:
     char badChar() const { return badChar_; }
 
 private:
+    size_t decodeGroups(const unsigned char* text, size_t n, unsigned char*& out) const;
+    // True in the state of a new decoder.
+    bool atStart() const { return bits_ == 0 && !padded_ && !failed_; }
+
     unsigned value_ = 0;  // the bits of the group under way
     int bits_ = 0;        // characters of that group so far (0..3)
     bool padded_ = false;

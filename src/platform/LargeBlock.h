@@ -8,3 +8,8 @@
 // large block is advised to use huge pages, which saves most page faults
 // when the array is first written.
 void* allocateLargeBlock(size_t bytes);
+
+// Advises the huge-page-aligned part of the bytes at block (memory of this
+// process, such as a string's reserved room) to use huge pages, when they
+// are large; changes nothing else.
+void adviseHugePages(void* block, size_t bytes);

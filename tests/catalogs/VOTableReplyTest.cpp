@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -90,6 +94,13 @@ TEST(VOTableReply, DatatypesAndSerialisations) {
              binary(bytes({0,   0,   0, 2,   0,    0,    0,    7,    0xFF, 0xFF, 0xFF, 0xF9, 'a',
                            ' ', 'b', 0, 'x', 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}))),
          "v\tt\tl\n-\t-\t-\n7 -7\ta b\t\n"},
+        {"UCS-2 text as UTF-8, a boolean array with a null element, a variable short array",
+         votable("<FIELD name=\"u\" datatype=\"unicodeChar\" arraysize=\"3\"/>"
+                 "<FIELD name=\"b\" datatype=\"boolean\" arraysize=\"3\"/>"
+                 "<FIELD name=\"s\" datatype=\"short\" arraysize=\"*\"/>",
+                 binary(bytes({0, 'A', 0, 0xE9, 0x20, 0xAC, 'T', '?', '0', 0, 0, 0, 2, 0xFF, 0xFE,
+                               0, 5}))),
+         "u\tb\ts\n-\t-\t-\nA\xC3\xA9\xE2\x82\xAC\tT ? F\t-2 5\n"},
         {"doubles: NaN is null alone, written within an array",
          votable(oneDouble + "<FIELD name=\"a\" datatype=\"double\" arraysize=\"2\"/>",
                  binary(bytes({0x7F, 0xF8, 0, 0, 0,    0,    0, 0, 0x7F, 0xF8, 0, 0,
@@ -177,6 +188,191 @@ TEST(VOTableReply, CellsThatWouldEndTheTableAreKept) {
     ASSERT_EQ(r.get(0, 0, cell), 0);
     EXPECT_STREQ(cell, "[EOD] a");
     EXPECT_STREQ(r.colName(0), "-x");
+}
+
+// Rows of a binary stream and the text they give: every fifth row has a
+// null double (flagged, and NaN for BINARY), the texts vary in length, and
+// now and then the first cell would end the table.
+struct StreamRows {
+    std::string fields =
+        "<FIELD name=\"id\" datatype=\"char\" arraysize=\"*\"/>"
+        "<FIELD name=\"d\" datatype=\"double\"/><FIELD name=\"f\" datatype=\"float\"/>"
+        "<FIELD name=\"n\" datatype=\"short\"/>"
+        "<FIELD name=\"s\" datatype=\"char\" arraysize=\"*\"/>";
+    std::string binary2, binary, text;
+
+    explicit StreamRows(int rows) {
+        text = "id\td\tf\tn\ts\n--\t-\t-\t-\t-\n";
+        for (int i = 0; i < rows; i++) {
+            std::string id = i % 997 == 0 ? "[EOD]" + std::to_string(i) : "r" + std::to_string(i);
+            std::string s = std::string("abc").substr(0, size_t(i % 4));
+            bool null = i % 5 == 0;
+            double d = i / 2 + (i % 2 ? 0.5 : 0.0);
+            std::string cells = text4(id) + id + doubleBytes(null ? NAN : d) +
+                                floatBytes(float(i % 100) + 0.25f) +
+                                bytes({(i >> 8) & 0x7F, i & 0xFF}) + text4(s) + s;
+            binary2 += bytes({null ? 0x40 : 0}) + cells;
+            binary += cells;
+            text += (i % 997 == 0 ? " " : "") + id + "\t" +
+                    (null ? "" : std::to_string(i / 2) + (i % 2 ? ".5" : "")) + "\t" +
+                    std::to_string(i % 100) + ".25\t" + std::to_string(i & 0x7FFF) + "\t" + s +
+                    "\n";
+        }
+    }
+    static std::string text4(const std::string& s) {
+        return bytes({0, 0, 0, static_cast<int>(s.size())});
+    }
+    static std::string doubleBytes(double d) {
+        uint64_t v;
+        std::memcpy(&v, &d, 8);
+        std::string out;
+        for (int k = 7; k >= 0; k--) out += static_cast<char>(v >> (8 * k));
+        return out;
+    }
+    static std::string floatBytes(float f) {
+        uint32_t v;
+        std::memcpy(&v, &f, 4);
+        std::string out;
+        for (int k = 3; k >= 0; k--) out += static_cast<char>(v >> (8 * k));
+        return out;
+    }
+};
+
+// Base64 text in lines of 76 characters, with `every` lines followed by
+// between (a comment, a character reference...).
+std::string base64Lines(const std::string& bytes, size_t every = 0, const char* between = "") {
+    std::string text = base64(bytes), out;
+    for (size_t at = 0, line = 1; at < text.size(); at += 76, line++) {
+        out += text.substr(at, 76) + "\n";
+        if (every && line % every == 0) out += between;
+    }
+    return out;
+}
+
+std::string stream(const char* element, const std::string& text) {
+    return std::string("<") + element + "><STREAM encoding=\"base64\">\n" + text + "</STREAM></" +
+           element + ">";
+}
+
+// The document as UTF-16 (little-endian, with its mark): the parser hands
+// the stream's text over itself.
+std::string utf16(const std::string& ascii) {
+    std::string out = "\xFF\xFE";
+    for (char c : ascii) out += std::string(1, c) + '\0';
+    return out;
+}
+
+TEST(VOTableReply, StreamsGiveTheSameTextInAnyPartsAndPieces) {
+    // More than the base64 text decoded at a time, so that rows straddle
+    // its pieces too.
+    StreamRows rows(120000);
+    const std::string plain = votable(rows.fields, stream("BINARY2", base64Lines(rows.binary2)));
+    VOTableReading onePart, manyParts;
+    onePart.partBytes = SIZE_MAX;
+    manyParts.partBytes = 1;
+    const struct {
+        const char* what;
+        std::string xml;
+        VOTableReading how;
+    } cases[] = {
+        {"BINARY2", plain, VOTableReading()},
+        {"BINARY2 on one thread", plain, onePart},
+        {"BINARY2 in the most parts", plain, manyParts},
+        {"BINARY", votable(rows.fields, stream("BINARY", base64Lines(rows.binary))), manyParts},
+        {"BINARY2 text handed over by the parser", utf16(plain), manyParts},
+        {"BINARY2 text among comments and references",
+         votable(rows.fields,
+                 stream("BINARY2", base64Lines(rows.binary2, 1000, "<!-- x -->&#10;&#x20;"))),
+         manyParts},
+    };
+    for (const auto& c : cases) EXPECT_TRUE(convert(c.xml, c.how) == rows.text) << c.what;
+
+    // A limit inside the rows of a part.
+    VOTableReading limited = manyParts;
+    limited.rowLimit = 70001;
+    VOTableConversion out;
+    ASSERT_EQ(convertVOTable(plain.data(), plain.size(), limited, out), 0);
+    size_t end = 0;
+    for (int line = 0; line < 2 + limited.rowLimit; line++) end = rows.text.find('\n', end) + 1;
+    EXPECT_TRUE(out.table == rows.text.substr(0, end));
+    EXPECT_TRUE(out.overflow);
+}
+
+template <class Real>
+std::string shortestText(Real v) {
+    char buf[64];
+    return std::string(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+}
+
+// Doubles and floats of every kind (few or many decimals, whole, near
+// powers of ten and the digit limits, either sign) in big-endian cells are
+// written as their shortest text, std::to_chars's: the text that faster
+// number writing must keep.
+TEST(VOTableReply, BinaryRealsAreWrittenAsTheirShortestText) {
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> unit(0, 1);
+    std::string rows, expected = "d\tf\n-\t-\n";
+    auto add = [&](double d, float f) {
+        rows += StreamRows::doubleBytes(d) + StreamRows::floatBytes(f);
+        expected += shortestText(d) + "\t" + shortestText(f) + "\n";
+    };
+    const double edges[] = {1.0, 1.5, 9.999999, 99.5, 0.5, 0.1, 1e-3, 123456.789, 999999.5,
+                            1e14 + 0.5, 1e15 - 0.5, 1e15 + 0.5, 123456789012.34567, 4503599627370495.5,
+                            1e22, 1.0000000000000002, 2.675, 0.30000000000000004};
+    for (double e : edges)
+        for (double sign : {1.0, -1.0}) add(sign * e, float(sign * e));
+    for (int i = 0; i < 100000; i++) {
+        double magnitude = std::pow(10.0, int(random() % 18) - 3);
+        double x = unit(random) * magnitude * (random() % 2 ? 1 : -1);
+        int decimals = int(random() % 11);
+        double p = std::pow(10.0, decimals);
+        double rounded = std::round(x * p) / p;
+        add(i % 3 ? rounded : x, float(i % 2 ? rounded : x));
+    }
+    std::string xml = votable("<FIELD name=\"d\" datatype=\"double\"/>"
+                              "<FIELD name=\"f\" datatype=\"float\"/>",
+                              stream("BINARY", base64Lines(rows)));
+    std::string text = convert(xml);
+    std::istringstream got(text), wanted(expected);
+    std::string a, b;
+    for (int line = 1; std::getline(wanted, b); line++) {
+        ASSERT_TRUE(std::getline(got, a)) << "line " << line;
+        ASSERT_EQ(a, b) << "line " << line;
+    }
+    EXPECT_FALSE(std::getline(got, a));
+}
+
+TEST(VOTableReply, FaultsAfterAStreamAreFoundWhereTheyAre) {
+    StreamRows rows(2000);
+    const std::string data = stream("BINARY2", base64Lines(rows.binary2));
+    const struct {
+        const char* what;
+        std::string xml;
+        std::string fault;  // where the parser stops, or the message
+    } cases[] = {
+        {"a mismatched tag behind the stream",
+         votable(rows.fields, data + "\n<x></y>"), "</y>"},
+        {"a stray character among the base64", votable(rows.fields, data.substr(0, 900) + "*" +
+                                                                        data.substr(900)),
+         "error: bad VOTable reply from svc: bad base64 character '*' in the VOTable's STREAM"},
+        {"a control character among the base64",
+         votable(rows.fields, data.substr(0, 900) + "\x01" + data.substr(900)), "\x01"},
+        {"a reply cut inside the stream", votable(rows.fields, data).substr(0, 5000), ""},
+    };
+    for (const auto& c : cases) {
+        std::string expected = c.fault;
+        if (c.fault.empty() || c.fault.compare(0, 6, "error:") != 0) {
+            size_t at = c.fault.empty() ? c.xml.size() : c.xml.find(c.fault);
+            long line = std::count(c.xml.begin(), c.xml.begin() + long(at), '\n') + 1;
+            std::string says = convert(c.xml);
+            EXPECT_EQ(says.compare(0, 48, "error: bad VOTable reply from svc: XML error at "), 0)
+                << c.what << ": " << says;
+            expected = "line " + std::to_string(line) + ":";
+            EXPECT_NE(says.find(expected), std::string::npos) << c.what << ": " << says;
+        } else {
+            EXPECT_EQ(convert(c.xml), expected) << c.what;
+        }
+    }
 }
 
 TEST(VOTableReply, RecognisedByTypeAndRoot) {

@@ -1,7 +1,8 @@
 // The catquery program run as a user runs it: its exit status, standard
 // output and standard error, against the bundled catalogs, local catalog
 // files and the test HTTP server. Its outputs are read back by the library
-// (tab tables) and by Python's csv and json modules.
+// (tab tables, VOTables) and by Python's csv and json modules (and astropy's
+// VOTable reader when there is one).
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -22,6 +23,8 @@
 #include "catalogs/AstroCatalog.h"
 #include "catalogs/AstroQuery.h"
 #include "catalogs/QueryResult.h"
+#include "catalogs/VOTableReply.h"
+#include "platform/ErrorRecord.h"
 #include "platform/WorldCoords.h"
 
 namespace {
@@ -250,6 +253,94 @@ TEST_F(CatQueryTest, JsonOutputReadsBackWithPythonsReader) {
     EXPECT_NE(two.find("\"mag\": 1e1,"), std::string::npos) << two;
 }
 
+// The cells of a table text, a line per row, cells joined by " | ".
+std::string cellsOf(const std::string& text) {
+    QueryResult r;
+    if (r.init(text.c_str()) != 0) return std::string("error: ") + last_error();
+    std::string out;
+    for (int c = 0; c < r.numCols(); c++) out += std::string(c ? " | " : "") + r.colName(c);
+    out += "\n";
+    for (int i = 0; i < r.numRows(); i++) {
+        for (int c = 0; c < r.numCols(); c++) {
+            char* cell = nullptr;
+            r.get(i, c, cell);
+            out += std::string(c ? " | " : "") + (cell ? cell : "");
+        }
+        out += "\n";
+    }
+    return out;
+}
+
+// The VOTable text read back as a catalog server's reply is.
+std::string votableAsTab(const std::string& xml) {
+    VOTableReading how;
+    how.findIdCol = how.findPositionCols = true;
+    VOTableConversion out;
+    if (convertVOTable(xml.data(), xml.size(), how, out) != 0)
+        return std::string("error: ") + last_error();
+    return out.table;
+}
+
+TEST_F(CatQueryTest, VOTableOutputReadsBackInTheLibrary) {
+    writeFile(dir_.file("odd.tab"), oddTable);
+    const std::vector<std::string> query = {"-c", dir_.file("odd.tab"), "-pos", "10 20",
+                                            "-radius", "10"};
+    auto run = [&](std::vector<std::string> more) {
+        std::vector<std::string> args = query;
+        args.insert(args.end(), more.begin(), more.end());
+        return runCatquery(dir_, args);
+    };
+    RunResult tab = run({});
+    RunResult xml = run({"-format", "votable"});
+    ASSERT_EQ(tab.status, 0) << tab.err;
+    ASSERT_EQ(xml.status, 0) << xml.err;
+    // The same cells as the tab table (the Latin-1 byte as UTF-8), the id
+    // and position columns marked.
+    std::string text = votableAsTab(xml.out);
+    const std::string marked = "id_col: 0\nra_col: 1\ndec_col: 2\n";
+    EXPECT_EQ(text.compare(0, marked.size(), marked), 0) << text;
+    std::string expected = cellsOf(tab.out);
+    size_t latin1 = expected.find("t\xe9 | ") + 1;
+    ASSERT_NE(latin1, 0u) << expected;
+    expected.replace(latin1, 1, "\xc3\xa9");
+    EXPECT_EQ(cellsOf(text), expected);
+
+    // To a file, replaced whole; the name does not choose the form.
+    writeFile(dir_.file("out.xml"), std::string(100000, 'x'));
+    ASSERT_EQ(run({"-format", "votable", "-o", dir_.file("out.xml")}).status, 0);
+    EXPECT_EQ(readFile(dir_.file("out.xml")), xml.out);
+    ASSERT_EQ(run({"-o", dir_.file("out.xml")}).status, 0);
+    EXPECT_EQ(readFile(dir_.file("out.xml")), tab.out);
+}
+
+// The rows astropy reads from a VOTable file, one line each; "skip" when
+// python3 has no astropy.
+const char astropyReader[] =
+    "import sys\n"
+    "try:\n"
+    "    from astropy.io.votable import parse_single_table\n"
+    "except ImportError:\n"
+    "    print('skip'); sys.exit(0)\n"
+    "t = parse_single_table(sys.argv[1]).to_table()\n"
+    "print(' | '.join('%s:%s' % (c, t[c].dtype.kind) for c in t.colnames))\n"
+    "for row in t:\n"
+    "    print(' | '.join('--' if v is None or str(v) == '--' else str(v) for v in row))\n";
+
+TEST_F(CatQueryTest, VOTableOutputReadsBackWithAstropy) {
+    writeFile(dir_.file("odd.tab"), oddTable);
+    RunResult r = runCatquery(dir_, {"-c", dir_.file("odd.tab"), "-pos", "10 20", "-radius", "10",
+                                     "-columns", "id mag code", "-format", "votable", "-o",
+                                     dir_.file("odd.xml")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string said = python(dir_, astropyReader, {dir_.file("odd.xml")});
+    if (said == "skip\n") GTEST_SKIP() << "python3 has no astropy";
+    EXPECT_EQ(said,
+              "id:O | mag:f | code:O | distance:f | pa:f\n"
+              "007 | 5.5 | 12abc | 0.0 | 0.0\n"
+              "A2 | 6.0 | 0x1A | 0.5638 | 89.998\n"
+              "B3 | 10.0 | nan | 1.2773 | 61.979\n");
+}
+
 TEST_F(CatQueryTest, NoRowsIsNotAnError) {
     struct Case {
         const char* format;
@@ -309,7 +400,7 @@ TEST_F(CatQueryTest, UsageErrorsExitWithTwoAndTheUsageLine) {
         {{"M42"}, "expected an option (a word beginning with \"-\"), not: M42"},
         {{"-name", "M42", "-radius"}, "missing value for option -radius"},
         {{"-search", "mag", "1"}, "missing value for option -search"},
-        {{"-format", "xml"}, "unknown output format (tab, csv or json): xml"},
+        {{"-format", "xml"}, "unknown output format (tab, csv, json or votable): xml"},
         {{"-o", ""}, "empty value for option -o"},
         {{"-list", "-name", "M42"}, "-list and -describe take no query options: -name"},
         {{"-describe", "bsc", "-format", "csv"}, "-list and -describe write to standard output"},

@@ -33,4 +33,72 @@ TEST(Base64, DecodesInPieces) {
     }
 }
 
+TEST(Base64, DecodesTheLeadingBase64) {
+    struct Case {
+        const char* text;
+        size_t read;  // characters taken
+        std::string expected;
+    } cases[] = {
+        {"TWFu\nTWE=\n</STREAM>", 10, "ManMa"},
+        {"TW Fu&#10;TWFu", 5, "Man"},
+        {"TWF\x0CTQ", 3, ""},  // a form feed is no XML white space
+        {"TQ==TQ==", 4, "M"},
+        {"T=QQ", 1, ""},
+        {"", 0, ""},
+    };
+    for (const Case& c : cases) {
+        Base64Decoder d;
+        std::string out;
+        EXPECT_EQ(d.decodeLeading(c.text, std::strlen(c.text), out), c.read) << c.text;
+        EXPECT_EQ(out, c.expected) << c.text;
+    }
+    // The decoder goes on where it stopped.
+    Base64Decoder d;
+    std::string out;
+    EXPECT_EQ(d.decodeLeading("TW<", 3, out), 2u);
+    EXPECT_EQ(d.decodeLeading("Fu", 2, out), 2u);
+    EXPECT_EQ(out, "Man");
+    EXPECT_TRUE(d.complete());
+}
+
+// Long base64 text decoded in parts gives what decoding it whole gives,
+// whether its lines hold whole groups or not, and stops at the same place.
+TEST(Base64, DecodesInPartsAsWhole) {
+    std::string bytes;
+    for (int i = 0; i < 3000000; i++) bytes += static_cast<char>(i * 7 + i / 256);
+    static const char* letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string text;
+    for (size_t i = 0; i + 3 <= bytes.size(); i += 3) {
+        unsigned v = (unsigned(static_cast<unsigned char>(bytes[i])) << 16) |
+                     (unsigned(static_cast<unsigned char>(bytes[i + 1])) << 8) |
+                     static_cast<unsigned char>(bytes[i + 2]);
+        for (int k = 3; k >= 0; k--) text += letters[(v >> (6 * k)) & 63];
+    }
+    auto lines = [&](size_t length) {
+        std::string out;
+        for (size_t at = 0; at < text.size(); at += length) out += text.substr(at, length) + "\n";
+        return out;
+    };
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"lines of whole groups", lines(76)},
+        {"lines that cut groups", lines(77)},
+        {"a stop in a later part", lines(76).insert(3000000, "<")},
+        {"padding in an early part", lines(76).insert(400000, "==")},
+    };
+    for (const auto& c : cases) {
+        Base64Decoder whole, parts;
+        std::string wholeOut = "x", partsOut = "x";
+        size_t wholeRead = whole.decodeLeading("TQ", 2, wholeOut);
+        EXPECT_EQ(parts.decodeLeading("TQ", 2, partsOut), wholeRead);
+        wholeRead = whole.decodeLeading(c.text.data(), c.text.size(), wholeOut);
+        EXPECT_EQ(parts.decodeLeadingInParts(c.text.data(), c.text.size(), partsOut), wholeRead)
+            << c.what;
+        EXPECT_TRUE(partsOut == wholeOut) << c.what;
+        EXPECT_EQ(parts.complete(), whole.complete()) << c.what;
+    }
+}
+
 }  // namespace
