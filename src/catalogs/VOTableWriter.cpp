@@ -4,7 +4,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "platform/ErrorRecord.h"
 #include "platform/FileReplacement.h"
 #include "platform/Text.h"
+#include "tables/TabTable.h"
 
 namespace {
 
@@ -31,10 +34,23 @@ bool isNumber(const char* s) {
 }
 
 /*
+ * columnView --
+ *   The cells of r's columns as its rows print (a TCS result's columns are
+ *   not those of the table it reads); null after reporting.
+ */
+std::unique_ptr<TabTable> columnView(const QueryResult& r) {
+    std::ostringstream rows;
+    if (r.printRows(rows) != 0) return nullptr;
+    auto cells = std::make_unique<TabTable>(r.numCols(), r.colNames(), rows.str().c_str());
+    if (cells->status() != 0) return nullptr;
+    return cells;
+}
+
+/*
  * kindOfColumn --
  *   Returns the narrowest kind that holds every non-empty cell of col.
  */
-CellKind kindOfColumn(const QueryResult& r, int col) {
+CellKind kindOfColumn(const TabTable& r, int col) {
     CellKind kind = CellKind::Long;
     bool any = false;
     for (int row = 0; row < r.numRows() && kind != CellKind::Text; row++) {
@@ -106,14 +122,14 @@ struct FieldSpec {
  * fieldSpecs --
  *   The kind and UCD of each column of r.
  */
-std::vector<FieldSpec> fieldSpecs(const QueryResult& r) {
+std::vector<FieldSpec> fieldSpecs(const QueryResult& r, const TabTable& cells) {
     std::vector<FieldSpec> specs;
     for (int col = 0; col < r.numCols(); col++) {
         const char* ucd = nullptr;
         if (col == r.id_col()) ucd = "meta.id;meta.main";
         if (r.isWcs() && col == r.ra_col()) ucd = "pos.eq.ra;meta.main";
         if (r.isWcs() && col == r.dec_col()) ucd = "pos.eq.dec;meta.main";
-        specs.push_back({kindOfColumn(r, col), ucd});
+        specs.push_back({kindOfColumn(cells, col), ucd});
     }
     return specs;
 }
@@ -147,7 +163,9 @@ bool isVOTableFileName(const char* file) {
  */
 int writeVOTable(const QueryResult& r, std::ostream& out) {
     if (r.numCols() == 0) return error("no data to save");
-    std::vector<FieldSpec> specs = fieldSpecs(r);
+    std::unique_ptr<TabTable> cells = columnView(r);
+    if (!cells) return 1;
+    std::vector<FieldSpec> specs = fieldSpecs(r, *cells);
     std::string text =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         "<VOTABLE version=\"1.4\" xmlns=\"http://www.ivoa.net/xml/VOTable/v1.3\">\n"
@@ -163,11 +181,11 @@ int writeVOTable(const QueryResult& r, std::ostream& out) {
                     r.isWcs() && (col == r.ra_col() || col == r.dec_col()));
     text += "<DATA><TABLEDATA>\n";
     out << text;
-    for (int row = 0; row < r.numRows(); row++) {
+    for (int row = 0; row < cells->numRows(); row++) {
         text = "<TR>";
-        for (int col = 0; col < r.numCols(); col++) {
+        for (int col = 0; col < cells->numCols(); col++) {
             char* cell = nullptr;
-            if (r.get(row, col, cell) != 0) return 1;
+            if (cells->get(row, col, cell) != 0) return 1;
             if (!cell || !*cell) {
                 text += "<TD/>";
                 continue;

@@ -1,9 +1,11 @@
 // VOTableWriter: a query result written as a VOTable 1.4 document with its
 // rows in TABLEDATA.
 //
-// Each column becomes a FIELD named after it, of datatype "long" when all
-// its cells that are not empty are whole numbers within 64 bits, "double"
-// when they are all numbers, else "char" with arraysize "*". The id column
+// The columns and cells are those the result prints (for a TCS result,
+// its sixteen TCS columns). Each column becomes a FIELD named after it, of
+// datatype "long" when all its cells that are not empty are whole numbers
+// within 64 bits, "double" when they are all numbers, else "char" with
+// arraysize "*". The id column
 // of the result's entry gets the UCD meta.id;meta.main; its right ascension
 // and declination columns (when it has world coordinates) pos.eq.ra;meta.main
 // and pos.eq.dec;meta.main, and the unit "deg" when they are numbers. Empty

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "catalogs/AstroQuery.h"
+#include "catalogs/VOTableWriter.h"
 #include "tcs/TcsCatalog.h"
 #include "tcs/TcsLocalCatalog.h"
 #include "tcs/TcsQueryResult.h"
@@ -66,7 +67,7 @@ int TclTcsCat::saveQueryResult(const char* file, int numCols, char** colNames, c
                                int insert, const char* equinox) {
     TcsQueryResult result;
     if (getQueryResult(numCols, colNames, rows, equinox, result) != TCL_OK) return TCL_ERROR;
-    int status = insert ? result.insert(file, insertKeyColumn()) : result.save(file);
+    int status = insert ? result.insert(file, insertKeyColumn()) : saveResultFile(result, file);
     return status == 0 ? TCL_OK : TCL_ERROR;
 }
 
