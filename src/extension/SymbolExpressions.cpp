@@ -70,11 +70,19 @@ SymbolExpressions::SymbolExpressions(Tcl_Interp* caller, const std::string& cond
                                      const std::string& angle, const std::string& label)
     : caller_(caller), texts_{condition, size, ratio, angle, label} {}
 
-SymbolExpressions::~SymbolExpressions() = default;
+SymbolExpressions::~SymbolExpressions() {
+    // Killing an evaluator that is ending by itself would cut its exit
+    // short (a sanitizer build checks for leaks then).
+    if (lastAnswerRead_ && stopped_ == Stop::Running) {
+        helper_.endInput();
+        helper_.waitForExit(kNoProgressLimitMs);
+    }
+}
 
 int SymbolExpressions::start(int numCols, char** colNames, int numRows,
                              const char* const* values) {
     colNames_.assign(colNames, colNames + numCols);
+    numRows_ = numRows;
     size_t memoryMB = kDefaultMemoryMB;
     program_ = evaluatorProgram();
     std::string request;
@@ -116,6 +124,7 @@ void SymbolExpressions::nextRow() {
         long n = readSymbolAnswer(in_.data() + inPos_, in_.size() - inPos_, answer_);
         if (n > 0) {
             inPos_ += size_t(n);
+            lastAnswerRead_ = !answer_.ok || row_ + 1 >= numRows_;
             return;
         }
         if (n < 0) stop(Stop::IllFormed);

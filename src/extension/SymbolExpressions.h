@@ -37,7 +37,8 @@ public:
     SymbolExpressions(Tcl_Interp* caller, const std::string& condition, const std::string& size,
                       const std::string& ratio, const std::string& angle,
                       const std::string& label);
-    // Kills the evaluator if it is still running, and reaps it.
+    // Kills the evaluator if it is still running, and reaps it; one that
+    // gave its last answer gets the time limit to end by itself first.
     ~SymbolExpressions();
     SymbolExpressions(const SymbolExpressions&) = delete;
     SymbolExpressions& operator=(const SymbolExpressions&) = delete;
@@ -121,6 +122,10 @@ private:
     std::string in_;
     size_t inPos_ = 0;
     long row_ = -1;
+    long numRows_ = 0;
+    // True once the answer of the last row, or a failed one, was read: the
+    // evaluator has nothing more to do.
+    bool lastAnswerRead_ = false;
     SymbolAnswer answer_;
 
     // When the progress word (or the answers) last moved, and the word

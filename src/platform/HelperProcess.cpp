@@ -128,11 +128,28 @@ void HelperProcess::kill() {
 const std::string& HelperProcess::wait() {
     if (pid_ <= 0 || !ended_.empty()) return ended_;
     int status = 0;
-    pid_t reaped;
-    while ((reaped = waitpid(pid_, &status, 0)) < 0 && errno == EINTR) {
+    pid_t done;
+    while ((done = waitpid(pid_, &status, 0)) < 0 && errno == EINTR) {
     }
+    reaped(done, status);
+    return ended_;
+}
+
+bool HelperProcess::waitForExit(long long ms) {
+    constexpr long long kStepMs = 2;
+    for (long long waited = 0; pid_ > 0 && ended_.empty(); waited += kStepMs) {
+        int status = 0;
+        const pid_t done = waitpid(pid_, &status, WNOHANG);
+        if (done == pid_ || (done < 0 && errno != EINTR)) reaped(done, status);
+        else if (waited >= ms) return false;
+        else usleep(useconds_t(kStepMs * 1000));
+    }
+    return true;
+}
+
+void HelperProcess::reaped(pid_t done, int status) {
     char text[96];
-    if (reaped < 0)  // reaped by someone else (SIGCHLD ignored)
+    if (done < 0)  // reaped by someone else (SIGCHLD ignored)
         snprintf(text, sizeof text, "ended");
     else if (WIFSIGNALED(status))
         snprintf(text, sizeof text, "killed by signal %d (%s)", WTERMSIG(status),
@@ -140,5 +157,4 @@ const std::string& HelperProcess::wait() {
     else
         snprintf(text, sizeof text, "exited with status %d", WEXITSTATUS(status));
     ended_ = text;
-    return ended_;
 }

@@ -63,8 +63,14 @@ public:
     // with status N" or "killed by signal N (<name>)"; "" when it was
     // not started.
     const std::string& wait();
+    // Waits up to ms milliseconds for the helper to end by itself (then
+    // reaps it, as wait does). Returns true when it has ended.
+    bool waitForExit(long long ms);
 
 private:
+    // Sets how the helper ended from waitpid's result.
+    void reaped(pid_t reaped, int status);
+
     pid_t pid_ = -1;
     FileDescriptor socket_;
     std::string ended_;

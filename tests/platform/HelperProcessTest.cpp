@@ -63,3 +63,21 @@ TEST(HelperProcess, KilledHelperIsReapedWithItsSignal) {
     EXPECT_EQ(helper.wait(), "killed by signal 9 (Killed)");
     EXPECT_EQ(helper.residentBytes(), 0u);
 }
+
+// A helper given time to end by itself is reaped with its own status; one
+// that does not end in that time is left running (for the owner to kill).
+TEST(HelperProcess, WaitForExitGivesAHelperTimeToEnd) {
+    HelperProcess ending;
+    ASSERT_EQ(ending.start({"/bin/sh", "-c", "cat >/dev/null; sleep 0.1; exit 3"}), 0)
+        << last_error();
+    ending.endInput();
+    EXPECT_TRUE(ending.waitForExit(10000));
+    EXPECT_EQ(ending.wait(), "exited with status 3");
+
+    HelperProcess staying;
+    ASSERT_EQ(staying.start({"/bin/sleep", "60"}), 0) << last_error();
+    EXPECT_FALSE(staying.waitForExit(20));
+    EXPECT_GT(staying.residentBytes(), 0u);
+    staying.kill();
+    EXPECT_EQ(staying.wait(), "killed by signal 9 (Killed)");
+}
