@@ -113,39 +113,39 @@ void appendEscaped(std::string& out, const char* text) {
     }
 }
 
-struct FieldSpec {
+struct FieldTraits {
     CellKind kind;
     const char* ucd;
 };
 
 /*
- * fieldSpecs --
+ * fieldTraits --
  *   The kind and UCD of each column of r.
  */
-std::vector<FieldSpec> fieldSpecs(const QueryResult& r, const TabTable& cells) {
-    std::vector<FieldSpec> specs;
+std::vector<FieldTraits> fieldTraits(const QueryResult& r, const TabTable& cells) {
+    std::vector<FieldTraits> traits;
     for (int col = 0; col < r.numCols(); col++) {
         const char* ucd = nullptr;
         if (col == r.id_col()) ucd = "meta.id;meta.main";
         if (r.isWcs() && col == r.ra_col()) ucd = "pos.eq.ra;meta.main";
         if (r.isWcs() && col == r.dec_col()) ucd = "pos.eq.dec;meta.main";
-        specs.push_back({kindOfColumn(cells, col), ucd});
+        traits.push_back({kindOfColumn(cells, col), ucd});
     }
-    return specs;
+    return traits;
 }
 
-void appendField(std::string& out, const char* name, const FieldSpec& spec, bool position) {
+void appendField(std::string& out, const char* name, const FieldTraits& field, bool position) {
     out += "<FIELD name=\"";
     appendEscaped(out, name ? name : "");
-    out += spec.kind == CellKind::Long     ? "\" datatype=\"long\""
-           : spec.kind == CellKind::Double ? "\" datatype=\"double\""
+    out += field.kind == CellKind::Long     ? "\" datatype=\"long\""
+           : field.kind == CellKind::Double ? "\" datatype=\"double\""
                                            : "\" datatype=\"char\" arraysize=\"*\"";
-    if (spec.ucd) {
+    if (field.ucd) {
         out += " ucd=\"";
-        out += spec.ucd;
+        out += field.ucd;
         out += '"';
     }
-    if (position && spec.kind != CellKind::Text) out += " unit=\"deg\"";
+    if (position && field.kind != CellKind::Text) out += " unit=\"deg\"";
     out += "/>\n";
 }
 
@@ -165,7 +165,7 @@ int writeVOTable(const QueryResult& r, std::ostream& out) {
     if (r.numCols() == 0) return error("no data to save");
     std::unique_ptr<TabTable> cells = columnView(r);
     if (!cells) return 1;
-    std::vector<FieldSpec> specs = fieldSpecs(r, *cells);
+    std::vector<FieldTraits> traits = fieldTraits(r, *cells);
     std::string text =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         "<VOTABLE version=\"1.4\" xmlns=\"http://www.ivoa.net/xml/VOTable/v1.3\">\n"
@@ -177,7 +177,7 @@ int writeVOTable(const QueryResult& r, std::ostream& out) {
     }
     text += ">\n";
     for (int col = 0; col < r.numCols(); col++)
-        appendField(text, r.colName(col), specs[col],
+        appendField(text, r.colName(col), traits[col],
                     r.isWcs() && (col == r.ra_col() || col == r.dec_col()));
     text += "<DATA><TABLEDATA>\n";
     out << text;
