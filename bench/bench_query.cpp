@@ -133,6 +133,12 @@ void BM_ConeLater(benchmark::State& state) {
     state.counters["rows"] = rows;
 }
 
+// The heap in use (malloc's count of its blocks, the mapped ones too).
+size_t heapBytes() {
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
+
 // The making of the cone index: the second 10' cone over a freshly parsed
 // table (the first one kept the positions). The counter "bytes_per_row" is
 // the heap that the index holds (malloc's count before and after), divided
@@ -148,11 +154,11 @@ void BM_ConeIndexBuild(benchmark::State& state) {
         state.PauseTiming();
         source->init(catalogText().c_str());
         run(result, q, *source, state);
-        const size_t before = mallinfo2().uordblks + mallinfo2().hblkhd;
+        const size_t before = heapBytes();
         state.ResumeTiming();
         run(result, q, *source, state);
         state.PauseTiming();
-        bytes = double(mallinfo2().uordblks + mallinfo2().hblkhd) - double(before);
+        bytes = double(heapBytes()) - double(before);
         state.ResumeTiming();
     }
     state.counters["bytes_per_row"] = bytes / source->numRows();

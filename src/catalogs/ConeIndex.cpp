@@ -40,13 +40,13 @@ std::unique_ptr<ConeIndex> ConeIndex::build(const float* mark, int rows,
     // so that a zone holds its rows in ascending order before the sort.
     const int parts = partsFor(size_t(rows) * sizeof(Entry), MIN_PART_BYTES);
     const size_t zones = size_t(x.zones_);
-    auto firstRow = [rows, parts](int part) { return int(int64_t(rows) * part / parts); };
     try {
         std::vector<int32_t> zone(size_t(rows) ? size_t(rows) : 1);  // -1: no position
         std::vector<uint32_t> slot(zones * size_t(parts), 0);       // [part * zones + z]
         runParts(parts, [&](int part) {
             uint32_t* count = slot.data() + size_t(part) * zones;
-            for (int s = firstRow(part); s < firstRow(part + 1); s++) {
+            const int end = partStart(rows, part + 1, parts);
+            for (int s = partStart(rows, part, parts); s < end; s++) {
                 const float* pair = mark + 2 * size_t(s);
                 const int z = isPosition(pair) ? x.zoneOf(pair[0]) : -1;
                 zone[size_t(s)] = z;
@@ -67,7 +67,8 @@ std::unique_ptr<ConeIndex> ConeIndex::build(const float* mark, int rows,
         x.entries_.resize(at);
         runParts(parts, [&](int part) {
             uint32_t* next = slot.data() + size_t(part) * zones;
-            for (int s = firstRow(part); s < firstRow(part + 1); s++) {
+            const int end = partStart(rows, part + 1, parts);
+            for (int s = partStart(rows, part, parts); s < end; s++) {
                 const int z = zone[size_t(s)];
                 const float* pair = mark + 2 * size_t(s);
                 if (z >= 0) x.entries_[next[z]++] = {pair[1], s};
@@ -77,8 +78,8 @@ std::unique_ptr<ConeIndex> ConeIndex::build(const float* mark, int rows,
         return nullptr;
     }
     runParts(parts, [&](int part) {
-        const int z1 = int(int64_t(x.zones_) * (part + 1) / parts);
-        for (int z = int(int64_t(x.zones_) * part / parts); z < z1; z++)
+        const int z1 = partStart(x.zones_, part + 1, parts);
+        for (int z = partStart(x.zones_, part, parts); z < z1; z++)
             std::sort(x.entries_.begin() + x.zoneStart_[size_t(z)],
                       x.entries_.begin() + x.zoneStart_[size_t(z) + 1],
                       [](const Entry& a, const Entry& b) { return a.ra < b.ra; });

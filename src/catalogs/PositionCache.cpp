@@ -99,8 +99,8 @@ QueryResult::PositionCache* QueryResult::positionsFor(int kind, int col1, int co
     float* mark = made->mark.get();
     const int parts = partsFor(size_t(rows), kRowsPerPart);
     runParts(parts, [mark, rows, parts](int part) {
-        const int end = int(int64_t(rows) * (part + 1) / parts);
-        for (int i = int(int64_t(rows) * part / parts); i < end; i++) {
+        const int end = partStart(rows, part + 1, parts);
+        for (int i = partStart(rows, part, parts); i < end; i++) {
             mark[2 * size_t(i)] = std::numeric_limits<float>::infinity();
             mark[2 * size_t(i) + 1] = std::numeric_limits<float>::quiet_NaN();
         }

@@ -392,8 +392,8 @@ void QueryResult::SearchPlan::readDeclinations() const {
     const int rows = cache->rows;
     const int parts = partsFor(size_t(rows), ROWS_PER_PART);
     runParts(parts, [this, rows, parts](int part) {
-        const int end = int(int64_t(rows) * (part + 1) / parts);
-        for (int s = int(int64_t(rows) * part / parts); s < end; s++) {
+        const int end = partStart(rows, part + 1, parts);
+        for (int s = partStart(rows, part, parts); s < end; s++) {
             float* m = mark + 2 * size_t(s);
             double decDeg;
             if (m[0] != std::numeric_limits<float>::infinity() ||
@@ -419,9 +419,9 @@ std::vector<int32_t> QueryResult::SearchPlan::readAllPositions() const {
     std::vector<std::vector<int32_t>> refusedBy(static_cast<size_t>(parts));  // ascending, part after part
     std::atomic<bool> outOfMemory{false};
     runParts(parts, [&](int part) {
-        const int end = int(int64_t(rows) * (part + 1) / parts);
+        const int end = partStart(rows, part + 1, parts);
         try {
-            for (int s = int(int64_t(rows) * part / parts); s < end; s++)
+            for (int s = partStart(rows, part, parts); s < end; s++)
                 if (!readPosition(s)) refusedBy[size_t(part)].push_back(s);
         } catch (const std::bad_alloc&) {
             outOfMemory = true;  // thrown again on the calling thread

@@ -1,6 +1,7 @@
 // ParallelParts: running parts of work on threads.
 #include "platform/ParallelParts.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <system_error>
 #include <thread>
@@ -33,6 +34,10 @@ int partsFor(size_t bytes, size_t minBytes) {
     size_t parts = minBytes ? bytes / minBytes : bytes;
     const size_t most = static_cast<size_t>(parallelParts());
     return parts < 1 ? 1 : static_cast<int>(parts < most ? parts : most);
+}
+
+int partStart(int count, int part, int parts) {
+    return static_cast<int>(int64_t(count) * part / parts);
 }
 
 void runParts(int parts, const std::function<void(int)>& work) {

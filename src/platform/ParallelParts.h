@@ -14,6 +14,9 @@ int parallelParts();
 // How many parts `bytes` of work make when each should hold at least
 // minBytes: from 1 to parallelParts().
 int partsFor(size_t bytes, size_t minBytes);
+// The first of count items that part (0 to parts - 1) of parts equal
+// parts takes; partStart(count, parts, parts) is count.
+int partStart(int count, int part, int parts);
 // Runs work(part) for every part from 0 to parts - 1, part 0 on the
 // calling thread and each other on a thread of its own (on the calling
 // thread when no thread can be started); returns when all have ended.
