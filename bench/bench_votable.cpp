@@ -34,18 +34,17 @@ double bestOfThree(const std::function<void()>& run) {
     return best;
 }
 
-// The rows of a converted reply, or -1 after printing the error.
+// Converts a reply, and reads it into result when given. Returns the rows
+// of result (0 without), or -1 after printing the error.
 long convertRows(const std::string& xml, QueryResult* result) {
     VOTableConversion out;
     if (convertVOTable(xml.data(), xml.size(), VOTableReading(), out) != 0) {
         std::fprintf(stderr, "conversion failed: %s\n", last_error());
         return -1;
     }
-    if (result) {
-        result->init(out.table.c_str());
-        return result->numRows();
-    }
-    return static_cast<long>(std::count(out.table.begin(), out.table.end(), '\n')) - 2;
+    if (!result) return 0;
+    result->init(out.table.c_str());
+    return result->numRows();
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/ShortestNumber.h"
 #include "platform/Text.h"
 
 namespace {
@@ -33,21 +34,23 @@ const Datatype DATATYPES[] = {
     {"doubleComplex", VOTableField::DoubleComplex, 16},
 };
 
-uint64_t bigEndian(const unsigned char* p, int n) {
+// The big-endian number of N bytes at p (one load and a byte swap).
+template <int N>
+uint64_t bigEndian(const unsigned char* p) {
     uint64_t v = 0;
-    for (int i = 0; i < n; i++) v = (v << 8) | p[i];
+    for (int i = 0; i < N; i++) v = (v << 8) | p[i];
     return v;
 }
 
 float floatAt(const unsigned char* p) {
-    uint32_t bits = static_cast<uint32_t>(bigEndian(p, 4));
+    uint32_t bits = static_cast<uint32_t>(bigEndian<4>(p));
     float f;
     std::memcpy(&f, &bits, 4);
     return f;
 }
 
 double doubleAt(const unsigned char* p) {
-    uint64_t bits = bigEndian(p, 8);
+    uint64_t bits = bigEndian<8>(p);
     double d;
     std::memcpy(&d, &bits, 8);
     return d;
@@ -58,16 +61,21 @@ long long integerAt(VOTableField::Type t, const unsigned char* p) {
         case VOTableField::UnsignedByte:
             return p[0];
         case VOTableField::Short:
-            return static_cast<int16_t>(bigEndian(p, 2));
+            return static_cast<int16_t>(bigEndian<2>(p));
         case VOTableField::Int:
-            return static_cast<int32_t>(bigEndian(p, 4));
+            return static_cast<int32_t>(bigEndian<4>(p));
         default:
-            return static_cast<int64_t>(bigEndian(p, 8));
+            return static_cast<int64_t>(bigEndian<8>(p));
     }
 }
 
 // Room enough for the text of any number.
 constexpr size_t NUMBER_ROOM = VOTableField::CELL_ROOM_EXTRA;
+
+// The room of the smallest real element (a float) holds a real's text.
+static_assert(4 * VOTableField::MAX_TEXT_PER_BYTE + VOTableField::CELL_ROOM_EXTRA >=
+                  SHORTEST_NUMBER_ROOM,
+              "room for a real");
 
 template <class Number>
 char* writeNumber(Number v, char* out) {
@@ -77,7 +85,7 @@ char* writeNumber(Number v, char* out) {
 // A float or double as its shortest exact text; NaN as "NaN".
 template <class Real>
 char* writeReal(Real v, char* out) {
-    if (!std::isnan(v)) return writeNumber(v, out);
+    if (!std::isnan(v)) return writeShortest(v, out);
     std::memcpy(out, "NaN", 3);
     return out + 3;
 }
@@ -216,30 +224,30 @@ void VOTableField::appendTextCell(const char* text, size_t n, std::string& out) 
     appendFolded(s, n, out);
 }
 
-size_t VOTableField::binaryCellBytes(const unsigned char* p, size_t avail) const {
-    size_t bytes = bytesOf(count_);
-    if (variable_) {
-        if (avail < 4) return 0;
-        bytes = 4 + bytesOf(static_cast<size_t>(bigEndian(p, 4)));
-    }
-    return bytes <= avail ? bytes : 0;
-}
-
-// True when the single number at p is the field's null: its null value,
-// or NaN for a float.
-bool VOTableField::isNullNumber(const unsigned char* p) const {
+/*
+ * VOTableField::writeSingleNumber --
+ *   The text of the one number at p; none for the field's null value, or
+ *   NaN for a float.
+ */
+char* VOTableField::writeSingleNumber(const unsigned char* p, char* out) const {
     switch (type_) {
+        case Float: {
+            float f = floatAt(p);
+            return std::isnan(f) ? out : writeShortest(f, out);
+        }
+        case Double: {
+            double d = doubleAt(p);
+            return std::isnan(d) ? out : writeShortest(d, out);
+        }
         case UnsignedByte:
         case Short:
         case Int:
-        case Long:
-            return nullIsInt_ && integerAt(type_, p) == nullInt_;
-        case Float:
-            return std::isnan(floatAt(p));
-        case Double:
-            return std::isnan(doubleAt(p));
+        case Long: {
+            long long v = integerAt(type_, p);
+            return nullIsInt_ && v == nullInt_ ? out : writeNumber(v, out);
+        }
         default:
-            return false;
+            return writeElements(p, 1, out);
     }
 }
 
@@ -251,7 +259,7 @@ bool VOTableField::isNullNumber(const unsigned char* p) const {
 char* VOTableField::writeBinaryCell(const unsigned char* p, char* out) const {
     size_t count = count_;
     if (variable_) {
-        count = static_cast<size_t>(bigEndian(p, 4));
+        count = static_cast<size_t>(bigEndian<4>(p));
         p += 4;
     }
     if (type_ == Char)
@@ -259,7 +267,7 @@ char* VOTableField::writeBinaryCell(const unsigned char* p, char* out) const {
     if (type_ == UnicodeChar) {
         std::string text;
         for (size_t i = 0; i < count; i++) {
-            unsigned c = static_cast<unsigned>(bigEndian(p + 2 * i, 2));
+            unsigned c = static_cast<unsigned>(bigEndian<2>(p + 2 * i));
             if (c == 0) break;
             appendUtf8(c, text);
         }
@@ -267,7 +275,7 @@ char* VOTableField::writeBinaryCell(const unsigned char* p, char* out) const {
     }
     if (count == 1 && !variable_) {
         if (type_ == Boolean) return writeText(booleanText(reinterpret_cast<const char*>(p), 1), out);
-        if (isNullNumber(p)) return out;
+        return writeSingleNumber(p, out);
     }
     return writeElements(p, count, out);
 }

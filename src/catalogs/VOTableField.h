@@ -41,7 +41,14 @@ public:
     void appendTextCell(const char* text, size_t n, std::string& out) const;
     // The bytes of the binary cell at p, of which avail are at hand: 0 when
     // more are needed to know or to hold it.
-    size_t binaryCellBytes(const unsigned char* p, size_t avail) const;
+    size_t binaryCellBytes(const unsigned char* p, size_t avail) const {
+        size_t bytes = bytesOf(count_);
+        if (variable_) {
+            if (avail < 4) return 0;
+            bytes = 4 + bytesOf(size_t(p[0]) << 24 | size_t(p[1]) << 16 | size_t(p[2]) << 8 | p[3]);
+        }
+        return bytes <= avail ? bytes : 0;
+    }
     // The bytes of every binary cell, or 0 when each gives its own count.
     size_t fixedCellBytes() const { return variable_ ? 0 : bytesOf(count_); }
     // The text of a binary cell is at most this many bytes per byte of the
@@ -59,7 +66,7 @@ private:
     size_t bytesOf(size_t count) const {
         return type_ == Bit ? (count + 7) / 8 : count * elementBytes_;
     }
-    bool isNullNumber(const unsigned char* p) const;
+    char* writeSingleNumber(const unsigned char* p, char* out) const;
 
     Type type_ = Char;
     size_t elementBytes_ = 1;  // bytes of one element (0 for bits)

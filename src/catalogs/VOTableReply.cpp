@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <utility>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "catalogs/VOTableField.h"
@@ -26,6 +27,13 @@ const size_t XML_PIECE_BYTES = size_t(1) << 16;
 // is about as long), so that the threads that write them start seldom.
 const size_t STREAM_PIECE_BYTES = size_t(1) << 22;
 const size_t ALL_ROWS_PIECE_BYTES = size_t(1) << 26;
+// Room kept in front of a piece's decoded bytes for the start of a row
+// that the piece before left over.
+const size_t LEFTOVER_ROOM = size_t(1) << 16;
+// Items that the rows of a piece are cut into per thread, so that the
+// text of the first is joined while the last are written.
+const int ITEMS_PER_THREAD = 4;
+const char* const OUT_OF_MEMORY = "not enough memory for the VOTable's rows";
 // Longest service message kept.
 const size_t MESSAGE_MAX = 4096;
 
@@ -125,9 +133,9 @@ char* keepRowStart(char* line, char* end) {
     return end + 1;
 }
 
-// Text written at a pointer into room made ahead, in a block of huge pages
-// when large. Aligned apart, so that texts side by side that grow on
-// threads of their own share no cache line.
+// Text or bytes written at a pointer into room made ahead, in a block of
+// huge pages when large. Aligned apart, so that texts side by side that
+// grow on threads of their own share no cache line.
 class alignas(64) TextRoom {
 public:
     // Returns where n more bytes go (done(end) takes those written), or
@@ -140,6 +148,14 @@ public:
     const char* data() const { return data_.get(); }
     size_t size() const { return size_; }
     void clear() { size_ = 0; }
+    // Drops the first n bytes.
+    void dropFront(size_t n) {
+        std::memmove(data_.get(), data_.get() + n, size_ - n);
+        size_ -= n;
+    }
+    // Makes room for n bytes in all, so that writing them moves nothing;
+    // false when memory ran out.
+    bool reserve(size_t n) { return n <= capacity_ || grow(n); }
 
 private:
     bool grow(size_t needed) {
@@ -282,11 +298,13 @@ private:
         return how_.rowLimit > 0 ? STREAM_PIECE_BYTES : ALL_ROWS_PIECE_BYTES;
     }
     bool streamTextFollows(size_t at) const;
+    unsigned char* byteRoom(size_t n);
     size_t readStreamInPlace(const char* body, size_t at, size_t n);
     void readStreamText(const char* s, size_t n);
     void readBinaryRows();
     size_t findRows(size_t& kept);
     void writeRows(size_t count);
+    bool writeRowText(size_t from, size_t to, TextRoom& text) const;
     char* writeRow(const unsigned char* row, char* out) const;
     void endStream();
     unsigned long xmlErrorLine(const char* body) const;
@@ -320,7 +338,7 @@ private:
     BinaryRowLayout layout_;
     Base64Decoder decoder_;
     std::string streamText_;  // base64 text not yet decoded
-    std::string bytes_;       // decoded bytes not yet made rows
+    TextRoom bytes_;          // decoded bytes not yet made rows
     size_t consumed_ = 0;     // of bytes_, made rows
     std::vector<size_t> rowStarts_;       // of the whole rows found, and their end
     std::vector<TextRoom> partText_;  // the rows of each part, as text
@@ -668,8 +686,18 @@ void VOTableParser::startStream(const char** atts) {
     decoder_ = Base64Decoder();
     streamText_.clear();
     bytes_.clear();
-    reserveLarge(bytes_, std::min(streamPieceBytes(), bodyBytes_) / 4 * 3 + 3);
+    // A piece's bytes and, before them, the start of a row left over.
+    if (!bytes_.reserve(Base64Decoder::roomFor(std::min(streamPieceBytes(), bodyBytes_)) +
+                        LEFTOVER_ROOM))
+        return fail(OUT_OF_MEMORY);
     consumed_ = 0;
+}
+
+// Room for n more decoded bytes, or null after failing.
+unsigned char* VOTableParser::byteRoom(size_t n) {
+    char* room = bytes_.room(n);
+    if (!room) fail(OUT_OF_MEMORY);
+    return reinterpret_cast<unsigned char*>(room);
 }
 
 /*
@@ -693,8 +721,11 @@ size_t VOTableParser::readStreamInPlace(const char* body, size_t at, size_t n) {
     if (!streamText_.empty()) readStreamText("", 0);
     const size_t start = at;
     while (at < n && failure_.empty()) {
-        size_t len = std::min(streamPieceBytes(), n - at);
-        size_t read = decoder_.decodeLeadingInParts(body + at, len, bytes_);
+        size_t len = std::min(streamPieceBytes(), n - at), written;
+        unsigned char* room = byteRoom(Base64Decoder::roomFor(len));
+        if (!room) break;
+        size_t read = decoder_.decodeLeadingInParts(body + at, len, room, written);
+        bytes_.done(reinterpret_cast<char*>(room + written));
         at += read;
         readBinaryRows();
         if (read < len) break;
@@ -713,7 +744,11 @@ size_t VOTableParser::readStreamInPlace(const char* body, size_t at, size_t n) {
 void VOTableParser::readStreamText(const char* s, size_t n) {
     streamText_.append(s, n);
     if (n > 0 && streamText_.size() < streamPieceBytes()) return;
-    bool decoded = decoder_.decode(streamText_.data(), streamText_.size(), bytes_);
+    unsigned char* room = byteRoom(Base64Decoder::roomFor(streamText_.size()));
+    if (!room) return;
+    size_t written;
+    bool decoded = decoder_.decode(streamText_.data(), streamText_.size(), room, written);
+    bytes_.done(reinterpret_cast<char*>(room + written));
     streamText_.clear();
     if (!decoded)
         return fail(std::string("bad base64 character '") + decoder_.badChar() +
@@ -735,7 +770,7 @@ void VOTableParser::readBinaryRows() {
     rows_ += static_cast<long long>(found);
     consumed_ = rowStarts_.back();
     if (consumed_ > bytes_.size() / 2) {
-        bytes_.erase(0, consumed_);
+        bytes_.dropFront(consumed_);
         consumed_ = 0;
     }
 }
@@ -766,37 +801,58 @@ size_t VOTableParser::findRows(size_t& kept) {
 
 /*
  * VOTableParser::writeRows --
- *   Writes the text of the first count rows of rowStarts_ to the table, in
- *   parts of at least how_.partBytes bytes, each on a thread of its own
- *   into its own text, joined in order.
+ *   Writes the text of the first count rows of rowStarts_ to the table:
+ *   cut into items of rows, made text on threads (parts of at least
+ *   how_.partBytes bytes each), each joined to the table as soon as it and
+ *   those before it are made.
  */
 void VOTableParser::writeRows(size_t count) {
     const size_t bytes = rowStarts_[count] - rowStarts_[0];
-    const int parts = static_cast<int>(
-        std::min<size_t>(count, static_cast<size_t>(partsFor(bytes, how_.partBytes))));
-    if (partText_.size() < static_cast<size_t>(parts)) partText_.resize(size_t(parts));
-    std::vector<char> outOfMemory(size_t(parts), 0);
-    runParts(parts, [&](int part) {
-        TextRoom& text = partText_[size_t(part)];
-        text.clear();
-        size_t from = count * size_t(part) / size_t(parts);
-        size_t to = count * size_t(part + 1) / size_t(parts);
-        const unsigned char* bytes = reinterpret_cast<const unsigned char*>(bytes_.data());
-        for (size_t r = from; r < to; r++) {
-            size_t rowBytes = rowStarts_[r + 1] - rowStarts_[r];
-            char* out = text.room(rowBytes * VOTableField::MAX_TEXT_PER_BYTE + fields_.size() + 2 +
-                                  VOTableField::CELL_ROOM_EXTRA);
-            if (!out) {
-                outOfMemory[size_t(part)] = 1;
-                return;
+    const int threads = partsFor(bytes, how_.partBytes);
+    const int items = static_cast<int>(std::min<size_t>(
+        count, static_cast<size_t>(threads > 1 ? threads * ITEMS_PER_THREAD : 1)));
+    if (partText_.size() < static_cast<size_t>(items)) partText_.resize(size_t(items));
+    std::vector<char> outOfMemory(size_t(items), 0);
+    bool joined = true;
+    runInOrder(
+        items, threads,
+        [&](int item) {
+            size_t from = count * size_t(item) / size_t(items);
+            size_t to = count * size_t(item + 1) / size_t(items);
+            outOfMemory[size_t(item)] = !writeRowText(from, to, partText_[size_t(item)]);
+        },
+        [&](int item) {
+            const TextRoom& text = partText_[size_t(item)];
+            if (!joined || outOfMemory[size_t(item)]) return;
+            try {
+                out_.table.append(text.data(), text.size());
+            } catch (const std::bad_alloc&) {
+                joined = false;
             }
-            text.done(writeRow(bytes + rowStarts_[r], out));
-        }
-    });
-    if (std::count(outOfMemory.begin(), outOfMemory.end(), 1) > 0)
-        return fail("not enough memory for the text of the VOTable's rows");
-    for (int part = 0; part < parts; part++)
-        out_.table.append(partText_[size_t(part)].data(), partText_[size_t(part)].size());
+        });
+    if (!joined || std::count(outOfMemory.begin(), outOfMemory.end(), 1) > 0)
+        fail(OUT_OF_MEMORY);
+}
+
+/*
+ * VOTableParser::writeRowText --
+ *   Writes the lines of rows from to to (indexes of rowStarts_) to text,
+ *   which it clears first. Returns false when memory ran out.
+ */
+bool VOTableParser::writeRowText(size_t from, size_t to, TextRoom& text) const {
+    text.clear();
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(bytes_.data());
+    // The text of rows is seldom more than twice their bytes; untouched
+    // room costs no memory.
+    if (!text.reserve(2 * (rowStarts_[to] - rowStarts_[from]))) return false;
+    for (size_t r = from; r < to; r++) {
+        size_t rowBytes = rowStarts_[r + 1] - rowStarts_[r];
+        char* out = text.room(rowBytes * VOTableField::MAX_TEXT_PER_BYTE + fields_.size() + 2 +
+                              VOTableField::CELL_ROOM_EXTRA);
+        if (!out) return false;
+        text.done(writeRow(bytes + rowStarts_[r], out));
+    }
+    return true;
 }
 
 /*

@@ -66,13 +66,11 @@ size_t Base64Decoder::decodeGroups(const unsigned char* text, size_t n,
  *   bytes of the group under way; after it only white space and more
  *   padding may follow.
  */
-size_t Base64Decoder::decodeLeading(const char* text, size_t n, std::string& out) {
+size_t Base64Decoder::decodeLeading(const char* text, size_t n, unsigned char* out,
+                                    size_t& written) {
+    written = 0;
     if (failed_) return 0;
-    const size_t start = out.size();
-    // At most three bytes per group, the pending characters included.
-    out.resize(start + n / 4 * 3 + 3);
-    unsigned char* const first = reinterpret_cast<unsigned char*>(&out[start]);
-    unsigned char* o = first;
+    unsigned char* o = out;
     const unsigned char* q = reinterpret_cast<const unsigned char*>(text);
     size_t i = 0;
     while (i < n) {
@@ -102,12 +100,12 @@ size_t Base64Decoder::decodeLeading(const char* text, size_t n, std::string& out
         }
         i++;
     }
-    out.resize(start + static_cast<size_t>(o - first));
+    written = static_cast<size_t>(o - out);
     return i;
 }
 
-bool Base64Decoder::decode(const char* text, size_t n, std::string& out) {
-    size_t read = decodeLeading(text, n, out);
+bool Base64Decoder::decode(const char* text, size_t n, unsigned char* out, size_t& written) {
+    size_t read = decodeLeading(text, n, out, written);
     if (read < n && !failed_) {
         failed_ = true;
         badChar_ = text[read];
@@ -115,46 +113,59 @@ bool Base64Decoder::decode(const char* text, size_t n, std::string& out) {
     return !failed_;
 }
 
+size_t Base64Decoder::roomFor(size_t n) {
+    return n / 4 * 3 + 3 * static_cast<size_t>(parallelParts());
+}
+
 /*
  * Base64Decoder::decodeLeadingInParts --
  *   Part 0 goes on from this decoder's state, the others start as a new
- *   decoder would; a part's bytes are taken when the parts before it left
- *   that state (the usual case: lines of whole groups), else it is decoded
- *   again behind them.
+ *   decoder would, each writing at its own place: behind the most that the
+ *   parts before it can give (three bytes a group, three more for a group
+ *   under way), so that decoding a part again behind the others never
+ *   reaches the bytes of a later part. A part's bytes are taken (moved
+ *   behind those before) when the parts before it left that state (the
+ *   usual case: lines of whole groups), else it is decoded again.
  */
-size_t Base64Decoder::decodeLeadingInParts(const char* text, size_t n, std::string& out) {
+size_t Base64Decoder::decodeLeadingInParts(const char* text, size_t n, unsigned char* out,
+                                           size_t& written) {
     const int parts = partsFor(n, PART_TEXT_BYTES);
-    if (parts <= 1) return decodeLeading(text, n, out);
+    if (parts <= 1) return decodeLeading(text, n, out, written);
     std::vector<size_t> cut(size_t(parts) + 1, n);
+    std::vector<size_t> place(size_t(parts), 0);
     cut[0] = 0;
     for (size_t p = 1; p < size_t(parts); p++) {
         size_t from = std::max(cut[p - 1], n / size_t(parts) * p);
         const void* newline = std::memchr(text + from, '\n', n - from);
         cut[p] = newline ? static_cast<size_t>(static_cast<const char*>(newline) - text) + 1 : n;
     }
+    for (size_t p = 1; p < size_t(parts); p++)
+        place[p] = place[p - 1] + (cut[p] - cut[p - 1]) / 4 * 3 + 3;
     struct Part {
         Base64Decoder decoder;
-        std::string bytes;
-        size_t read = 0;
+        size_t read = 0, written = 0;
     };
     std::vector<Part> part(static_cast<size_t>(parts));
     part[0].decoder = *this;
     runParts(parts, [&](int p) {
         Part& q = part[size_t(p)];
         q.read = q.decoder.decodeLeading(text + cut[size_t(p)], cut[size_t(p) + 1] - cut[size_t(p)],
-                                         q.bytes);
+                                         out + place[size_t(p)], q.written);
     });
     size_t read = 0;
+    written = 0;
     for (size_t p = 0; p < size_t(parts); p++) {
-        size_t length = cut[p + 1] - cut[p], partRead;
+        size_t length = cut[p + 1] - cut[p], partRead, partWritten;
         if (p == 0 || atStart()) {
-            out += part[p].bytes;
+            std::memmove(out + written, out + place[p], part[p].written);
             *this = part[p].decoder;
             partRead = part[p].read;
+            partWritten = part[p].written;
         } else {
-            partRead = decodeLeading(text + cut[p], length, out);
+            partRead = decodeLeading(text + cut[p], length, out + written, partWritten);
         }
         read += partRead;
+        written += partWritten;
         if (partRead < length) break;
     }
     return read;

@@ -5,23 +5,25 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
 
 class Base64Decoder {
 public:
-    // Appends to out the bytes that the n characters of text complete.
+    // Each decoding writes the bytes that the n characters of text complete
+    // at out, which has room for roomFor(n) bytes (all of which it may
+    // change), and sets written to their number.
+    static size_t roomFor(size_t n);
     // Returns true, or false at the first character that is neither of the
     // alphabet, white space nor padding in its place (badChar() names it);
     // the decoder then refuses everything that follows.
-    bool decode(const char* text, size_t n, std::string& out);
+    bool decode(const char* text, size_t n, unsigned char* out, size_t& written);
     // Like decode, but stops before the first such character instead of
     // refusing it: returns the number of characters read (n when all are
     // base64), and the decoder goes on from there.
-    size_t decodeLeading(const char* text, size_t n, std::string& out);
+    size_t decodeLeading(const char* text, size_t n, unsigned char* out, size_t& written);
     // The same as decodeLeading, long text decoded in parts on threads
     // (ParallelParts.h): cut behind newlines, each part decoded by itself
     // when the text before it ends on a whole group, else after it.
-    size_t decodeLeadingInParts(const char* text, size_t n, std::string& out);
+    size_t decodeLeadingInParts(const char* text, size_t n, unsigned char* out, size_t& written);
     // True when the characters given so far end on a whole group (or on
     // padding): no bits are left over.
     bool complete() const { return bits_ == 0 || padded_; }

@@ -2,7 +2,10 @@
 #include "platform/ParallelParts.h"
 
 #include <cstdint>
+#include <atomic>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -54,4 +57,48 @@ void runParts(int parts, const std::function<void(int)>& work) {
     if (parts > 0) work(0);
     for (int part = inline_from; part < parts; part++) work(part);
     for (std::thread& t : threads) t.join();
+}
+
+/*
+ * runInOrder --
+ *   Items are claimed one at a time by every thread; the calling thread
+ *   takes the next item when it is made, else makes one itself, else waits
+ *   for it.
+ */
+void runInOrder(int count, int threads, const std::function<void(int)>& make,
+                const std::function<void(int)>& take) {
+    std::atomic<int> next{0};
+    std::vector<char> made(static_cast<size_t>(count > 0 ? count : 0), 0);  // under lock
+    std::mutex lock;
+    std::condition_variable madeOne;
+    auto makeNext = [&] {
+        int item = next.fetch_add(1);
+        if (item >= count) return false;
+        make(item);
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            made[size_t(item)] = 1;
+        }
+        madeOne.notify_one();
+        return true;
+    };
+    auto isMade = [&](int item) {
+        std::lock_guard<std::mutex> hold(lock);
+        return made[size_t(item)] != 0;
+    };
+    runParts(threads, [&](int part) {
+        if (part != 0) {
+            while (makeNext()) {
+            }
+            return;
+        }
+        for (int taken = 0; taken < count;) {
+            if (isMade(taken)) {
+                take(taken++);
+            } else if (!makeNext()) {
+                std::unique_lock<std::mutex> hold(lock);
+                madeOne.wait(hold, [&] { return made[size_t(taken)] != 0; });
+            }
+        }
+    });
 }

@@ -21,3 +21,9 @@ int partStart(int count, int part, int parts);
 // calling thread and each other on a thread of its own (on the calling
 // thread when no thread can be started); returns when all have ended.
 void runParts(int parts, const std::function<void(int)>& work);
+// Runs make(item) for every item from 0 to count - 1 on `threads` threads
+// (the calling one among them), and take(item) on the calling thread for
+// the items in order, each once its make has ended, while later items are
+// made. Returns when every item is taken. Neither may throw.
+void runInOrder(int count, int threads, const std::function<void(int)>& make,
+                const std::function<void(int)>& take);

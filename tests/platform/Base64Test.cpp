@@ -9,6 +9,32 @@
 
 namespace {
 
+// The decoder's forms, their bytes appended to out.
+template <class Decoding>
+auto appending(size_t n, std::string& out, Decoding decoding) {
+    const size_t start = out.size();
+    out.resize(start + Base64Decoder::roomFor(n));
+    size_t written = 0;
+    auto result = decoding(reinterpret_cast<unsigned char*>(&out[start]), written);
+    out.resize(start + written);
+    return result;
+}
+
+bool decode(Base64Decoder& d, const char* text, size_t n, std::string& out) {
+    return appending(n, out, [&](unsigned char* o, size_t& w) { return d.decode(text, n, o, w); });
+}
+
+size_t decodeLeading(Base64Decoder& d, const char* text, size_t n, std::string& out) {
+    return appending(n, out,
+                     [&](unsigned char* o, size_t& w) { return d.decodeLeading(text, n, o, w); });
+}
+
+size_t decodeLeadingInParts(Base64Decoder& d, const char* text, size_t n, std::string& out) {
+    return appending(n, out, [&](unsigned char* o, size_t& w) {
+        return d.decodeLeadingInParts(text, n, o, w);
+    });
+}
+
 TEST(Base64, DecodesInPieces) {
     struct Case {
         std::vector<const char*> pieces;
@@ -24,7 +50,7 @@ TEST(Base64, DecodesInPieces) {
         Base64Decoder d;
         std::string out;
         bool ok = true;
-        for (const char* p : c.pieces) ok = d.decode(p, std::strlen(p), out) && ok;
+        for (const char* p : c.pieces) ok = decode(d, p, std::strlen(p), out) && ok;
         EXPECT_EQ(ok, c.ok) << c.pieces[0];
         EXPECT_EQ(out.substr(0, c.expected.size()), c.expected) << c.pieces[0];
         if (c.ok) {
@@ -49,14 +75,14 @@ TEST(Base64, DecodesTheLeadingBase64) {
     for (const Case& c : cases) {
         Base64Decoder d;
         std::string out;
-        EXPECT_EQ(d.decodeLeading(c.text, std::strlen(c.text), out), c.read) << c.text;
+        EXPECT_EQ(decodeLeading(d, c.text, std::strlen(c.text), out), c.read) << c.text;
         EXPECT_EQ(out, c.expected) << c.text;
     }
     // The decoder goes on where it stopped.
     Base64Decoder d;
     std::string out;
-    EXPECT_EQ(d.decodeLeading("TW<", 3, out), 2u);
-    EXPECT_EQ(d.decodeLeading("Fu", 2, out), 2u);
+    EXPECT_EQ(decodeLeading(d, "TW<", 3, out), 2u);
+    EXPECT_EQ(decodeLeading(d, "Fu", 2, out), 2u);
     EXPECT_EQ(out, "Man");
     EXPECT_TRUE(d.complete());
 }
@@ -91,10 +117,10 @@ TEST(Base64, DecodesInPartsAsWhole) {
     for (const auto& c : cases) {
         Base64Decoder whole, parts;
         std::string wholeOut = "x", partsOut = "x";
-        size_t wholeRead = whole.decodeLeading("TQ", 2, wholeOut);
-        EXPECT_EQ(parts.decodeLeading("TQ", 2, partsOut), wholeRead);
-        wholeRead = whole.decodeLeading(c.text.data(), c.text.size(), wholeOut);
-        EXPECT_EQ(parts.decodeLeadingInParts(c.text.data(), c.text.size(), partsOut), wholeRead)
+        size_t wholeRead = decodeLeading(whole, "TQ", 2, wholeOut);
+        EXPECT_EQ(decodeLeading(parts, "TQ", 2, partsOut), wholeRead);
+        wholeRead = decodeLeading(whole, c.text.data(), c.text.size(), wholeOut);
+        EXPECT_EQ(decodeLeadingInParts(parts, c.text.data(), c.text.size(), partsOut), wholeRead)
             << c.what;
         EXPECT_TRUE(partsOut == wholeOut) << c.what;
         EXPECT_EQ(parts.complete(), whole.complete()) << c.what;
