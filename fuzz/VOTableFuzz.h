@@ -1,6 +1,7 @@
 // The VOTable fuzz entry: the input recognised and converted as a reply
-// (the first byte picks the row limit and the columns sought by UCD), and
-// the table text made read as a tab table.
+// (the first byte picks the row limit, the columns sought by UCD, and
+// binary rows made text in the most parts), and the table text made read
+// as a tab table.
 #pragma once
 
 #include "FuzzInput.h"
@@ -13,6 +14,7 @@ inline void fuzzVOTable(const uint8_t* data, size_t size) {
     how.rowLimit = data[0] & 7;
     how.findIdCol = data[0] & 8;
     how.findPositionCols = data[0] & 16;
+    if (data[0] & 32) how.partBytes = 1;
     std::string xml = fuzzText(data + 1, size - 1);
     isVOTableReply("text/xml", xml.data(), xml.size());
     VOTableConversion out;
