@@ -2,7 +2,6 @@
 // a VOTable.
 #include "cli/CatQueryOutput.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
@@ -14,6 +13,7 @@
 #include "catalogs/VOTableWriter.h"
 #include "config/CatalogInfoEntry.h"
 #include "platform/ErrorRecord.h"
+#include "platform/ShortestNumber.h"
 #include "platform/Text.h"
 #include "platform/WorldCoords.h"
 #include "tables/CellNumber.h"
@@ -70,9 +70,8 @@ bool writeJsonNumber(std::ostream& out, const char* cell) {
     char* numberEnd = nullptr;
     strtod(cell, &numberEnd);
     if (!blanksOnly(numberEnd)) return false;
-    char buf[32];
-    std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, v);
-    out.write(buf, r.ptr - buf);
+    char buf[SHORTEST_NUMBER_ROOM];
+    out.write(buf, writeShortest(v, buf) - buf);
     return true;
 }
 

@@ -2,12 +2,12 @@
 #include "tcs/TcsCatalogObject.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstring>
 #include <ostream>
 #include <sstream>
 
 #include "platform/ErrorRecord.h"
+#include "platform/ShortestNumber.h"
 #include "platform/WorldCoords.h"
 
 namespace {
@@ -58,9 +58,8 @@ void copyCut(const std::string& text, char* buf, int len) {
 // same double ("1e-300", "2000", "10.684583333333334"), so that a saved
 // table keeps every value.
 std::string exactNumber(double value) {
-    char buf[32];
-    auto end = std::to_chars(buf, buf + sizeof buf, value).ptr;
-    return std::string(buf, end);
+    char buf[SHORTEST_NUMBER_ROOM];
+    return std::string(buf, writeShortest(value, buf));
 }
 
 }  // namespace
