@@ -211,3 +211,17 @@ int saveVOTable(const QueryResult& result, const char* file) {
 int saveResultFile(QueryResult& result, const char* file) {
     return isVOTableFileName(file) ? saveVOTable(result, file) : result.save(file);
 }
+
+int insertResultRows(QueryResult& result, const char* file, int col) {
+    if (isVOTableFileName(file))
+        return fmt_error("can't insert rows into %s: a VOTable file is only written whole; "
+                         "save it without insert",
+                         file);
+    return result.insert(file, col);
+}
+
+int removeResultRows(QueryResult& result, const char* file, int col) {
+    if (isVOTableFileName(file))
+        return fmt_error("can't remove rows from %s: a VOTable file is only written whole", file);
+    return result.remove(file, col);
+}

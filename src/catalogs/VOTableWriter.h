@@ -32,3 +32,13 @@ int saveVOTable(const QueryResult& result, const char* file);
 // Saves result to file: as a VOTable when isVOTableFileName(file), else as
 // a tab table (QueryResult::save). Returns 0, or 1 after reporting.
 int saveResultFile(QueryResult& result, const char* file);
+
+// Inserts the rows of result into the tab table file by their key in
+// column col (TabTable::insert), or removes the file's rows with those keys
+// (TabTable::remove). A VOTable file (isVOTableFileName) is only written
+// whole: both are refused for it ("can't insert rows into <file>: a VOTable
+// file is only written whole; save it without insert", "can't remove rows
+// from <file>: a VOTable file is only written whole"). Return 0, or 1 after
+// reporting.
+int insertResultRows(QueryResult& result, const char* file, int col);
+int removeResultRows(QueryResult& result, const char* file, int col);

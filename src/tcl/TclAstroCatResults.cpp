@@ -72,7 +72,8 @@ int TclAstroCat::saveQueryResult(const char* file, int numCols, char** colNames,
                                  const char* rows, int insert, const char* equinox) {
     QueryResult result;
     if (fillGivenRows(result, numCols, colNames, rows, equinox) != TCL_OK) return TCL_ERROR;
-    int status = insert ? result.insert(file, insertKeyColumn()) : saveResultFile(result, file);
+    int status = insert ? insertResultRows(result, file, insertKeyColumn())
+                        : saveResultFile(result, file);
     return status == 0 ? TCL_OK : TCL_ERROR;
 }
 
@@ -80,7 +81,7 @@ int TclAstroCat::removeQueryResult(const char* file, int numCols, char** colName
                                    const char* rows, const char* equinox) {
     QueryResult result;
     if (fillGivenRows(result, numCols, colNames, rows, equinox) != TCL_OK) return TCL_ERROR;
-    return result.remove(file, 0) == 0 ? TCL_OK : TCL_ERROR;
+    return removeResultRows(result, file, 0) == 0 ? TCL_OK : TCL_ERROR;
 }
 
 /*
@@ -96,7 +97,8 @@ int TclAstroCat::saveCmd(int argc, const char* argv[]) {
     if (argc <= 2) {
         if (!result_) return error("no previous data to save");
         int status =
-            insert ? result_->insert(argv[0], insertKeyColumn()) : saveResultFile(*result_, argv[0]);
+            insert ? insertResultRows(*result_, argv[0], insertKeyColumn())
+                   : saveResultFile(*result_, argv[0]);
         return status == 0 ? TCL_OK : TCL_ERROR;
     }
     TclList words;
@@ -116,7 +118,7 @@ int TclAstroCat::saveCmd(int argc, const char* argv[]) {
 int TclAstroCat::removeCmd(int argc, const char* argv[]) {
     if (argc == 1) {
         if (!result_) return error("no previous data for remove");
-        return result_->remove(argv[0], 0) == 0 ? TCL_OK : TCL_ERROR;
+        return removeResultRows(*result_, argv[0], 0) == 0 ? TCL_OK : TCL_ERROR;
     }
     TclList words;
     int numCols = 0;

@@ -67,7 +67,8 @@ int TclTcsCat::saveQueryResult(const char* file, int numCols, char** colNames, c
                                int insert, const char* equinox) {
     TcsQueryResult result;
     if (getQueryResult(numCols, colNames, rows, equinox, result) != TCL_OK) return TCL_ERROR;
-    int status = insert ? result.insert(file, insertKeyColumn()) : saveResultFile(result, file);
+    int status = insert ? insertResultRows(result, file, insertKeyColumn())
+                        : saveResultFile(result, file);
     return status == 0 ? TCL_OK : TCL_ERROR;
 }
 
@@ -75,5 +76,5 @@ int TclTcsCat::removeQueryResult(const char* file, int numCols, char** colNames,
                                  const char* rows, const char* equinox) {
     TcsQueryResult result;
     if (getQueryResult(numCols, colNames, rows, equinox, result) != TCL_OK) return TCL_ERROR;
-    return result.remove(file, 0) == 0 ? TCL_OK : TCL_ERROR;
+    return removeResultRows(result, file, 0) == 0 ? TCL_OK : TCL_ERROR;
 }
