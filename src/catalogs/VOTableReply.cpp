@@ -341,7 +341,7 @@ private:
     TextRoom bytes_;          // decoded bytes not yet made rows
     size_t consumed_ = 0;     // of bytes_, made rows
     std::vector<size_t> rowStarts_;       // of the whole rows found, and their end
-    std::vector<TextRoom> partText_;  // the rows of each part, as text
+    std::vector<TextRoom> partText_;  // the rows of each item, as text
     // The stream's text read from the body in place, past the parser: the
     // parser's positions lag behind the body's by its bytes.
     size_t bodyBytes_ = 0;

@@ -1,6 +1,7 @@
 // ShortestNumber: shortest round-trip text of doubles and floats.
 #include "platform/ShortestNumber.h"
 
+#include <cfloat>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -183,10 +184,14 @@ char* writeDigits(bool negative, Digits d, char* out) {
     return out + 2;
 }
 
+// The fast rule needs every operation rounded to its type, as SSE and
+// other IEEE units do (not the x87's wider registers).
+constexpr bool ROUNDED_TO_TYPE = FLT_EVAL_METHOD == 0;
+
 template <class Rule, class Real>
 char* writeReal(Real v, char* out) {
     Digits d;
-    if (fastDigits<Rule>(v < 0 ? -v : v, d)) return writeDigits(v < 0, d, out);
+    if (ROUNDED_TO_TYPE && fastDigits<Rule>(v < 0 ? -v : v, d)) return writeDigits(v < 0, d, out);
     return std::to_chars(out, out + SHORTEST_NUMBER_ROOM, v).ptr;
 }
 
