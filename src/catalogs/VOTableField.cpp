@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 #include "platform/ShortestNumber.h"
 #include "platform/Text.h"
@@ -34,11 +35,20 @@ const Datatype DATATYPES[] = {
     {"doubleComplex", VOTableField::DoubleComplex, 16},
 };
 
-// The big-endian number of N bytes at p (one load and a byte swap).
+// The big-endian number of N (2, 4 or 8) bytes at p: one load, and a byte
+// swap on a little-endian machine.
 template <int N>
 uint64_t bigEndian(const unsigned char* p) {
-    uint64_t v = 0;
-    for (int i = 0; i < N; i++) v = (v << 8) | p[i];
+    using Word =
+        std::conditional_t<N == 2, uint16_t, std::conditional_t<N == 4, uint32_t, uint64_t>>;
+    static_assert(sizeof(Word) == N, "2, 4 or 8 bytes");
+    Word v;
+    std::memcpy(&v, p, N);
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    if constexpr (N == 2) v = __builtin_bswap16(v);
+    if constexpr (N == 4) v = __builtin_bswap32(v);
+    if constexpr (N == 8) v = __builtin_bswap64(v);
+#endif
     return v;
 }
 
