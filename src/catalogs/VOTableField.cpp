@@ -269,7 +269,7 @@ char* VOTableField::writeSingleNumber(const unsigned char* p, char* out) const {
 char* VOTableField::writeBinaryCell(const unsigned char* p, char* out) const {
     size_t count = count_;
     if (variable_) {
-        count = static_cast<size_t>(bigEndian<4>(p));
+        count = elementCount(p);
         p += 4;
     }
     if (type_ == Char)

@@ -45,7 +45,7 @@ public:
         size_t bytes = bytesOf(count_);
         if (variable_) {
             if (avail < 4) return 0;
-            bytes = 4 + bytesOf(size_t(p[0]) << 24 | size_t(p[1]) << 16 | size_t(p[2]) << 8 | p[3]);
+            bytes = 4 + bytesOf(elementCount(p));
         }
         return bytes <= avail ? bytes : 0;
     }
@@ -65,6 +65,11 @@ private:
     // The bytes of count elements.
     size_t bytesOf(size_t count) const {
         return type_ == Bit ? (count + 7) / 8 : count * elementBytes_;
+    }
+    // The element count (4 bytes, big-endian) that a variable cell at p
+    // begins with.
+    static size_t elementCount(const unsigned char* p) {
+        return size_t(p[0]) << 24 | size_t(p[1]) << 16 | size_t(p[2]) << 8 | p[3];
     }
     char* writeSingleNumber(const unsigned char* p, char* out) const;
 
