@@ -2,7 +2,6 @@
 // tab table (bench/run_votable.sh makes the files and the comparison).
 //   bench_votable TABLEDATA.xml BINARY2.xml TABLE.tab
 // Prints one "name seconds" line per measure, the best of three runs.
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>

@@ -1,9 +1,9 @@
 // ParallelParts: running parts of work on threads.
 #include "platform/ParallelParts.h"
 
-#include <cstdint>
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdlib>
 #include <mutex>
 #include <system_error>

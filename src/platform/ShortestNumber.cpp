@@ -147,8 +147,8 @@ void writeDigitsOf(uint64_t m, int n, char* out) {
  * writeDigits --
  *   Writes digits * 10^exponent as std::to_chars does: fixed notation when
  *   it is no longer than scientific ("1e-04" but "0.001", "1e+05" but
- *   "12345"). The digits are copied
- *   16 bytes at a time (at most 16 of them): the room is used as scratch.
+ *   "12345"). The digits are copied 16 bytes at a time (at most 16 of
+ *   them): the room is used as scratch.
  */
 char* writeDigits(bool negative, Digits d, char* out) {
     char text[32] = {};
